@@ -1,0 +1,99 @@
+#include "App/CommandLine.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace pelto {
+
+namespace {
+
+template <class T>
+bool ParseInteger(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+} // namespace
+
+const char* Usage() {
+    return "usage: pelto [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
+           "             [--data-dir DIR] [--summary]\n"
+           "       pelto --help\n"
+           "\n"
+           "  --headless       no window and no sound device; frames have a fixed length\n"
+           "  --frames N       stop after N frames (N >= 0); headless runs go on until stopped without it\n"
+           "  --fixed-dt S     length of a headless frame in seconds, 0 < S <= 1 (default 1/60)\n"
+           "  --seed N         seed of the engine's random source, 0 to 4294967295 (default 0)\n"
+           "  --data-dir DIR   folder for saved data (default $XDG_DATA_HOME/pelto or ~/.local/share/pelto)\n"
+           "  --summary        print one JSON line describing the run as the last line at exit\n"
+           "  --help           print this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    CommandLine& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--summary") {
+            o.summary = true;
+        } else if (a == "--frames") {
+            int64_t n = 0;
+            if (!value(v) || !ParseInteger(v, n) || n < 0) {
+                return fail("--frames needs a whole number of at least 0");
+            }
+            o.frames = n;
+        } else if (a == "--fixed-dt") {
+            double s = 0;
+            if (!value(v) || !ParseDouble(v, s) || !(s > 0) || s > 1) {
+                return fail("--fixed-dt needs a number of seconds above 0 and at most 1");
+            }
+            o.fixedDt = s;
+        } else if (a == "--seed") {
+            uint32_t n = 0;
+            if (!value(v) || !ParseInteger(v, n)) {
+                return fail("--seed needs a whole number from 0 to 4294967295");
+            }
+            o.seed = n;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) {
+                return fail("--data-dir needs a folder");
+            }
+            o.dataDir = v;
+        } else {
+            return fail("unknown argument '" + a + "'");
+        }
+    }
+    return result;
+}
+
+} // namespace pelto

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelto {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::optional<int64_t> frames;
+    double fixedDt = 1.0 / 60.0;
+    uint32_t seed = 0;
+    std::string dataDir; // empty: the default data folder
+    bool summary = false;
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error; // empty when the arguments were good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+} // namespace pelto

@@ -1,0 +1,8 @@
+#include "App/Application.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return pelto::RunApplication(args, std::cout, std::cerr);
+}

@@ -1,0 +1,40 @@
+#include "Engine/Core/Behaviour.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Lifecycle.h"
+#include "Engine/Core/SceneObject.h"
+
+namespace pelto {
+
+Behaviour::~Behaviour() {
+    // The lifecycle stops every routine before a behaviour goes; this only guards against misuse.
+    for (auto& state : routines_) {
+        state->owner = nullptr;
+    }
+}
+
+void Behaviour::SetEnabled(bool value) {
+    Lifecycle::SetEnabled(*this, value);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && IsAlive() && gameObject().activeInHierarchy() && IsEnabledInScene();
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return engine().Routines().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    if (handle.State()) {
+        engine().Routines().Stop(handle.State());
+    }
+}
+
+void Behaviour::StopAllRoutines() {
+    if (!routines_.empty()) {
+        engine().Routines().StopAll(*this);
+    }
+}
+
+} // namespace pelto

@@ -1,0 +1,21 @@
+#include "Engine/Core/Component.h"
+
+#include "Engine/Core/SceneObject.h"
+
+namespace pelto {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+
+Engine& Component::engine() const {
+    return gameObject_->engine();
+}
+
+} // namespace pelto

@@ -1,0 +1,253 @@
+#include "Engine/Core/Engine.h"
+
+#include "Engine/Core/Lifecycle.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/TypeName.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace pelto {
+
+namespace {
+
+Engine* current = nullptr;
+
+// Times one step of the frame into the profile.
+class PhaseTimer {
+public:
+    PhaseTimer(FrameProfile& profile, FramePhase phase)
+        : profile_(profile), index_(static_cast<size_t>(phase)), start_(std::chrono::steady_clock::now()) {}
+    ~PhaseTimer() {
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        profile_.lastSeconds[index_] += s;
+        profile_.totalSeconds[index_] += s;
+    }
+
+private:
+    FrameProfile& profile_;
+    size_t index_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+template <class F>
+void CallHook(Behaviour& b, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Errorf("{}.{} on \"{}\" failed: {}", ShortTypeName(typeid(b)), hook, b.name(), e.what());
+    }
+}
+
+} // namespace
+
+Engine::Engine(EngineOptions options) : options_(options), routines_(*this), scenes_(*this) {
+    if (current) {
+        throw std::logic_error("only one engine can run at a time");
+    }
+    if (options_.fixedFrameSeconds > 0) {
+        clock_ = std::make_unique<FixedFrameClock>(options_.fixedFrameSeconds);
+    } else {
+        clock_ = std::make_unique<SteadyFrameClock>();
+    }
+    time_.fixedStep = options_.fixedStep;
+    screen_.SetSize(options_.screenWidth, options_.screenHeight);
+    Random::InitState(options_.seed);
+    current = this;
+}
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    scenes_.UnloadAll();
+    Lifecycle::RunDeferredDestroys(*this);
+    Lifecycle::EmptyGraveyard(*this);
+    graveyardScenes_.clear();
+    current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!current) {
+        throw std::logic_error("no engine is running");
+    }
+    return *current;
+}
+
+Engine* Engine::TryCurrent() {
+    return current;
+}
+
+int Engine::AddHook(FramePhase phase, Hook hook) {
+    int id = nextHookId_++;
+    hooks_[static_cast<size_t>(phase)].push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    for (auto& list : hooks_) {
+        std::erase_if(list, [id](const HookEntry& e) { return e.id == id; });
+    }
+}
+
+void Engine::RunHooks(FramePhase phase) {
+    auto& list = hooks_[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i].hook();
+    }
+}
+
+int Engine::liveBehaviourCount() const {
+    int n = 0;
+    for (Behaviour* b : behaviours_) {
+        n += b != nullptr;
+    }
+    return n;
+}
+
+template <class F>
+void Engine::ForEachStarted(F&& f) {
+    ++iterating_;
+    // Behaviours enabled during the pass are not started yet, so the size at the start is enough.
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_) {
+            f(*b);
+        }
+    }
+    --iterating_;
+}
+
+void Engine::CompactBehaviours() {
+    if (iterating_ > 0 || !behavioursHoles_) {
+        return;
+    }
+    size_t out = 0;
+    for (Behaviour* b : behaviours_) {
+        if (b) {
+            b->registryIndex_ = static_cast<int>(out);
+            behaviours_[out++] = b;
+        }
+    }
+    behaviours_.resize(out);
+    behavioursHoles_ = false;
+}
+
+void Engine::RunStarts() {
+    Lifecycle::RunStarts(*this);
+}
+
+void Engine::RunFixedSteps() {
+    const double step = time_.fixedStep;
+    physicsAccumulator_ += std::min(time_.delta, time_.maximumDeltaTime);
+    profile_.fixedStepsLastFrame = 0;
+    // The slack keeps 0.02 s steps exact against sums of 1/60 s frames.
+    while (physicsAccumulator_ + 1e-9 >= step) {
+        physicsAccumulator_ -= step;
+        ++profile_.fixedStepsLastFrame;
+        time_.BeginFixedStep();
+        {
+            PhaseTimer t(profile_, FramePhase::FixedUpdate);
+            ForEachStarted([](Behaviour& b) { CallHook(b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
+        }
+        {
+            PhaseTimer t(profile_, FramePhase::Physics);
+            RunHooks(FramePhase::Physics);
+        }
+        {
+            PhaseTimer t(profile_, FramePhase::Contacts);
+            RunHooks(FramePhase::Contacts);
+        }
+        {
+            PhaseTimer t(profile_, FramePhase::PhysicsWaits);
+            routines_.RunPhysicsWaits();
+        }
+        time_.EndFixedStep();
+    }
+    if (physicsAccumulator_ < 0) {
+        physicsAccumulator_ = 0;
+    }
+}
+
+// One frame, in the engine's fixed order. This is the only place the order is written down.
+void Engine::Frame() {
+    profile_.lastSeconds.fill(0);
+    time_.BeginFrame(clock_->NextFrame(), clock_->Now());
+    {
+        PhaseTimer t(profile_, FramePhase::Input);
+        input_.BeginFrame();
+        RunHooks(FramePhase::Input);
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::Start);
+        RunStarts();
+    }
+    RunFixedSteps();
+    {
+        PhaseTimer t(profile_, FramePhase::Update);
+        ForEachStarted([](Behaviour& b) { CallHook(b, "Update", [&] { b.Update(); }); });
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::FrameWaits);
+        routines_.RunFrameWaits();
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::Tweens);
+        RunHooks(FramePhase::Tweens);
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::Animators);
+        RunHooks(FramePhase::Animators);
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::LateUpdate);
+        ForEachStarted([](Behaviour& b) { CallHook(b, "LateUpdate", [&] { b.LateUpdate(); }); });
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::Render);
+        RunHooks(FramePhase::Render);
+        ForEachStarted([](Behaviour& b) { CallHook(b, "OnOverlay", [&] { b.OnOverlay(); }); });
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::EndOfFrame);
+        routines_.RunEndOfFrameWaits();
+        RunHooks(FramePhase::EndOfFrame);
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::Destroy);
+        Lifecycle::RunDeferredDestroys(*this);
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::SceneLoad);
+        scenes_.ProcessPending(time_.frameCount);
+        Lifecycle::RunDeferredDestroys(*this);
+        Lifecycle::EmptyGraveyard(*this);
+        graveyardScenes_.clear();
+    }
+    CompactBehaviours();
+    ++profile_.frames;
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count && !quitRequested_; ++i) {
+        Frame();
+    }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    ++iterating_;
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (Behaviour* b = behaviours_[i]) {
+            CallHook(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+        }
+    }
+    --iterating_;
+    CompactBehaviours();
+}
+
+} // namespace pelto

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "Engine/Core/FrameClock.h"
+#include "Engine/Core/FramePhase.h"
+#include "Engine/Core/Input.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Core/RoutineScheduler.h"
+#include "Engine/Core/SceneManager.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Core/Time.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pelto {
+
+class Behaviour;
+class Component;
+class Scene;
+class SceneObject;
+
+struct EngineOptions {
+    // Headless frames have this fixed length (seconds); 0 measures the wall clock instead.
+    double fixedFrameSeconds = 1.0 / 60.0;
+    double fixedStep = 0.02;
+    uint32_t seed = 0;
+    int screenWidth = 540;
+    int screenHeight = 960;
+};
+
+// Time spent in each step of the last frame and in total, for profiling and benchmarks.
+struct FrameProfile {
+    std::array<double, static_cast<size_t>(FramePhase::Count)> lastSeconds{};
+    std::array<double, static_cast<size_t>(FramePhase::Count)> totalSeconds{};
+    int64_t frames = 0;
+    int fixedStepsLastFrame = 0;
+};
+
+// One running game: its scenes, clocks, input, screen and routines, and the frame loop. One engine
+// is current at a time (tests make their own); the static facades (Time, Input, Screen,
+// SceneManager) read the current one.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // Runs one frame: every step of FramePhase in order.
+    void Frame();
+    void RunFrames(int count);
+
+    // Extension points for the subsystems that plug into the frame (physics, tweens, animators,
+    // renderer, platform events). Hooks of one phase run in the order they were added.
+    using Hook = std::function<void()>;
+    int AddHook(FramePhase phase, Hook hook);
+    void RemoveHook(int id);
+
+    // Tells every live behaviour that the application was paused or resumed (focus lost, minimised).
+    void SetApplicationPaused(bool paused);
+    bool IsApplicationPaused() const { return paused_; }
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    const EngineOptions& options() const { return options_; }
+    TimeState& TimeData() { return time_; }
+    InputState& InputData() { return input_; }
+    ScreenState& ScreenData() { return screen_; }
+    SceneDirector& Scenes() { return scenes_; }
+    RoutineScheduler& Routines() { return routines_; }
+    FrameClock& Clock() { return *clock_; }
+    void SetClock(std::unique_ptr<FrameClock> clock) { clock_ = std::move(clock); }
+    const FrameProfile& Profile() const { return profile_; }
+    // Keeps an unloaded scene until the objects it held are freed at the end of the frame.
+    void BuryScene(std::unique_ptr<Scene> scene) { graveyardScenes_.push_back(std::move(scene)); }
+
+    // The components whose per-frame hooks the frame runs, in the order they were enabled.
+    int liveBehaviourCount() const;
+
+    // Finds the first live component of type T on an object active in the hierarchy, across the
+    // loaded scenes in load order.
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+
+private:
+    friend class Lifecycle;
+
+    void RunHooks(FramePhase phase);
+    template <class F>
+    void ForEachStarted(F&& f);
+    void RunStarts();
+    void RunFixedSteps();
+    void CompactBehaviours();
+
+    EngineOptions options_;
+    std::unique_ptr<FrameClock> clock_;
+    TimeState time_;
+    InputState input_;
+    ScreenState screen_;
+    RoutineScheduler routines_;
+    SceneDirector scenes_;
+    FrameProfile profile_;
+
+    struct HookEntry {
+        int id;
+        Hook hook;
+    };
+    std::array<std::vector<HookEntry>, static_cast<size_t>(FramePhase::Count)> hooks_;
+    int nextHookId_ = 1;
+
+    // Lifecycle bookkeeping (see Lifecycle).
+    std::vector<Behaviour*> behaviours_;
+    bool behavioursHoles_ = false;
+    int iterating_ = 0;
+    std::vector<Ref<Behaviour>> pendingStart_;
+    int constructionDepth_ = 0;
+    std::vector<Ref<Component>> pendingAwake_;
+    std::vector<Ref<SceneObject>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+    std::vector<std::unique_ptr<SceneObject>> graveyardObjects_;
+    std::vector<std::unique_ptr<Component>> graveyardComponents_;
+    std::vector<std::unique_ptr<Scene>> graveyardScenes_;
+
+    double physicsAccumulator_ = 0;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    bool shuttingDown_ = false;
+};
+
+} // namespace pelto
+
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/SceneObject.h"
+
+namespace pelto {
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+    for (const auto& scene : scenes_.LoadedScenes()) {
+        for (const auto& object : scene->objects()) {
+            if (!object->activeInHierarchy() || !object->IsAlive()) {
+                continue;
+            }
+            if (auto* c = object->GetComponent<T>()) {
+                return c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& scene : scenes_.LoadedScenes()) {
+        for (const auto& object : scene->objects()) {
+            if (!object->activeInHierarchy() || !object->IsAlive()) {
+                continue;
+            }
+            for (auto* c : object->GetComponents<T>()) {
+                out.push_back(c);
+            }
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* FindObjectOfType() {
+    return Engine::Current().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    return Engine::Current().FindObjectsOfType<T>();
+}
+
+} // namespace pelto

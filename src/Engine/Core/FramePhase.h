@@ -1,0 +1,27 @@
+#pragma once
+
+namespace pelto {
+
+// The steps of one frame, in the order they run. Engine::Frame is the one place that runs them.
+enum class FramePhase {
+    Input,        // platform events and input
+    Start,        // Start of behaviours that have not started
+    FixedUpdate,  // per fixed step: FixedUpdate,
+    Physics,      //   the physics step,
+    Contacts,     //   contact calls,
+    PhysicsWaits, //   routines waiting for the physics step
+    Update,
+    FrameWaits, // routines waiting for the next frame, seconds or a condition
+    Tweens,
+    Animators,
+    LateUpdate,
+    Render, // render, UI and the overlay pass
+    EndOfFrame,
+    Destroy, // deferred destroys
+    SceneLoad,
+    Count
+};
+
+const char* FramePhaseName(FramePhase phase);
+
+} // namespace pelto

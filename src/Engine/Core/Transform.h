@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Engine/Core/Component.h"
+#include "Engine/Math/Matrix4x4.h"
+#include "Engine/Math/Quaternion.h"
+#include "Engine/Math/Vector3.h"
+
+#include <string_view>
+#include <vector>
+
+namespace pelto {
+
+enum class Space { World, Self };
+
+// The placement node every scene object has: parent, ordered children, local position, rotation and
+// scale. World values are derived from the parent chain and cached until something above changes.
+class Transform final : public Component {
+public:
+    Transform() = default;
+    ~Transform() override;
+
+    // Local placement.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(Vector3 degrees);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+
+    // World placement.
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(Vector3 degrees);
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
+    // Turns the node so that its forward axis points along `direction`.
+    void SetForward(Vector3 direction);
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 p) const;
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const;
+    Vector3 InverseTransformDirection(Vector3 d) const;
+    Vector3 TransformVector(Vector3 v) const;
+    Vector3 InverseTransformVector(Vector3 v) const;
+
+    void Translate(Vector3 translation, Space relativeTo = Space::Self);
+    void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::Up());
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::Up());
+
+    // Hierarchy. A plain re-parent keeps the world placement; pass false to keep the local values.
+    Transform* parent() const { return parent_; }
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform& root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform& GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& other) const;
+    // Finds a descendant by a path of child names ("Arm/Hand"); null if there is none.
+    Transform* Find(std::string_view path) const;
+    void DetachChildren();
+
+    // Set whenever the placement changes; whoever consumes it (physics) clears it.
+    bool hasChanged = true;
+
+private:
+    friend class SceneObject;
+    friend class Lifecycle;
+
+    void MarkDirty();
+    void RemoveChild(Transform* child);
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Matrix4x4 world_;
+    mutable bool worldDirty_ = true;
+};
+
+} // namespace pelto

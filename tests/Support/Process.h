@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pelto::test {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with arguments (no shell), waits for it and returns what it printed.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+
+// The last non-empty line of a text.
+std::string LastLine(const std::string& text);
+
+} // namespace pelto::test
