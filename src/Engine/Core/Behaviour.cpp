@@ -13,6 +13,11 @@ Behaviour::~Behaviour() {
     }
 }
 
+void Behaviour::MarkHookEmpty(uint8_t hook) {
+    emptyHooks_ |= hook;
+    engine().MarkHookEmpty(registryIndex_, hook);
+}
+
 void Behaviour::SetEnabled(bool value) {
     Lifecycle::SetEnabled(*this, value);
 }

@@ -3,6 +3,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,15 +24,17 @@ public:
     bool isActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
 
+    // The per-frame hooks. Their empty base versions tell the engine they need not be called again,
+    // so an override must not call them.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    virtual void Update() { MarkHookEmpty(kUpdateHook); }
+    virtual void LateUpdate() { MarkHookEmpty(kLateUpdateHook); }
+    virtual void FixedUpdate() { MarkHookEmpty(kFixedUpdateHook); }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     // The last drawing pass of a frame, over everything (the full-screen fade draws here).
-    virtual void OnOverlay() {}
+    virtual void OnOverlay() { MarkHookEmpty(kOverlayHook); }
 
     // Starts a routine owned by this behaviour; its first step runs before this returns. It ends when
     // stopped through the handle, or when this object is deactivated or destroyed.
@@ -39,6 +42,8 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
     int RunningRoutineCount() const { return static_cast<int>(routines_.size()); }
+
+    static constexpr uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kOverlayHook = 8;
 
 private:
     friend class Lifecycle;
@@ -49,6 +54,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     int registryIndex_ = -1;
+    uint8_t emptyHooks_ = 0;
+    void MarkHookEmpty(uint8_t hook);
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 

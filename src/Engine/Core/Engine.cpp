@@ -98,21 +98,21 @@ void Engine::RunHooks(FramePhase phase) {
 
 int Engine::liveBehaviourCount() const {
     int n = 0;
-    for (Behaviour* b : behaviours_) {
-        n += b != nullptr;
+    for (const auto& r : behaviours_) {
+        n += r.behaviour != nullptr;
     }
     return n;
 }
 
 template <class F>
-void Engine::ForEachStarted(F&& f) {
+void Engine::ForEachStarted(uint8_t hook, F&& f) {
     ++iterating_;
     // Behaviours enabled during the pass are not started yet, so the size at the start is enough.
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_) {
-            f(*b);
+        const Registered& r = behaviours_[i];
+        if (r.behaviour && !(r.emptyHooks & hook) && r.behaviour->started_) {
+            f(*r.behaviour);
         }
     }
     --iterating_;
@@ -123,10 +123,10 @@ void Engine::CompactBehaviours() {
         return;
     }
     size_t out = 0;
-    for (Behaviour* b : behaviours_) {
-        if (b) {
-            b->registryIndex_ = static_cast<int>(out);
-            behaviours_[out++] = b;
+    for (const Registered& r : behaviours_) {
+        if (r.behaviour) {
+            r.behaviour->registryIndex_ = static_cast<int>(out);
+            behaviours_[out++] = r;
         }
     }
     behaviours_.resize(out);
@@ -148,7 +148,8 @@ void Engine::RunFixedSteps() {
         time_.BeginFixedStep();
         {
             PhaseTimer t(profile_, FramePhase::FixedUpdate);
-            ForEachStarted([](Behaviour& b) { CallHook(b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
+            ForEachStarted(Behaviour::kFixedUpdateHook,
+                           [](Behaviour& b) { CallHook(b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
         }
         {
             PhaseTimer t(profile_, FramePhase::Physics);
@@ -185,7 +186,8 @@ void Engine::Frame() {
     RunFixedSteps();
     {
         PhaseTimer t(profile_, FramePhase::Update);
-        ForEachStarted([](Behaviour& b) { CallHook(b, "Update", [&] { b.Update(); }); });
+        ForEachStarted(Behaviour::kUpdateHook,
+                       [](Behaviour& b) { CallHook(b, "Update", [&] { b.Update(); }); });
     }
     {
         PhaseTimer t(profile_, FramePhase::FrameWaits);
@@ -201,12 +203,14 @@ void Engine::Frame() {
     }
     {
         PhaseTimer t(profile_, FramePhase::LateUpdate);
-        ForEachStarted([](Behaviour& b) { CallHook(b, "LateUpdate", [&] { b.LateUpdate(); }); });
+        ForEachStarted(Behaviour::kLateUpdateHook,
+                       [](Behaviour& b) { CallHook(b, "LateUpdate", [&] { b.LateUpdate(); }); });
     }
     {
         PhaseTimer t(profile_, FramePhase::Render);
         RunHooks(FramePhase::Render);
-        ForEachStarted([](Behaviour& b) { CallHook(b, "OnOverlay", [&] { b.OnOverlay(); }); });
+        ForEachStarted(Behaviour::kOverlayHook,
+                       [](Behaviour& b) { CallHook(b, "OnOverlay", [&] { b.OnOverlay(); }); });
     }
     {
         PhaseTimer t(profile_, FramePhase::EndOfFrame);
@@ -242,7 +246,7 @@ void Engine::SetApplicationPaused(bool paused) {
     ++iterating_;
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = behaviours_[i]) {
+        if (Behaviour* b = behaviours_[i].behaviour) {
             CallHook(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
         }
     }

@@ -94,10 +94,16 @@ public:
 
 private:
     friend class Lifecycle;
+    friend class Behaviour;
 
     void RunHooks(FramePhase phase);
     template <class F>
-    void ForEachStarted(F&& f);
+    void ForEachStarted(uint8_t hook, F&& f);
+    void MarkHookEmpty(int registryIndex, uint8_t hook) {
+        if (registryIndex >= 0) {
+            behaviours_[static_cast<size_t>(registryIndex)].emptyHooks |= hook;
+        }
+    }
     void RunStarts();
     void RunFixedSteps();
     void CompactBehaviours();
@@ -119,7 +125,12 @@ private:
     int nextHookId_ = 1;
 
     // Lifecycle bookkeeping (see Lifecycle).
-    std::vector<Behaviour*> behaviours_;
+    // Kept with the hooks a behaviour has shown to be empty, so the frame does not touch it for them.
+    struct Registered {
+        Behaviour* behaviour;
+        uint8_t emptyHooks;
+    };
+    std::vector<Registered> behaviours_;
     bool behavioursHoles_ = false;
     int iterating_ = 0;
     std::vector<Ref<Behaviour>> pendingStart_;

@@ -27,6 +27,16 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     }
 }
 
+// Hooks may add or destroy components of the object being walked, so walks go over a copy.
+std::vector<Ref<Component>> ComponentsOf(const SceneObject& o) {
+    std::vector<Ref<Component>> list;
+    list.reserve(static_cast<size_t>(o.componentCount()));
+    for (int i = 0; i < o.componentCount(); ++i) {
+        list.emplace_back(&o.GetComponentAt(i));
+    }
+    return list;
+}
+
 } // namespace
 
 void Lifecycle::Register(Behaviour& b) {
@@ -35,7 +45,7 @@ void Lifecycle::Register(Behaviour& b) {
         return;
     }
     b.registryIndex_ = static_cast<int>(e.behaviours_.size());
-    e.behaviours_.push_back(&b);
+    e.behaviours_.push_back({&b, b.emptyHooks_});
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
         e.pendingStart_.emplace_back(&b);
@@ -47,7 +57,7 @@ void Lifecycle::Unregister(Behaviour& b) {
     if (b.registryIndex_ < 0) {
         return;
     }
-    e.behaviours_[static_cast<size_t>(b.registryIndex_)] = nullptr;
+    e.behaviours_[static_cast<size_t>(b.registryIndex_)].behaviour = nullptr;
     e.behavioursHoles_ = true;
     b.registryIndex_ = -1;
 }
@@ -138,11 +148,12 @@ void Lifecycle::RefreshActivation(SceneObject& root) {
         if (!o || o->destroyed_ || o->activeInHierarchy_ != now) {
             continue;
         }
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.destroyed_) {
+        for (const Ref<Component>& ref : ComponentsOf(*o)) {
+            Component* cp = ref.Get();
+            if (!cp || cp->destroyed_ || o->destroyed_ || o->activeInHierarchy_ != now) {
                 continue;
             }
+            Component& c = *cp;
             if (now) {
                 if (inConstruction && !c.awoken_) {
                     continue; // woken when the construction scope ends
@@ -207,8 +218,12 @@ void Lifecycle::DestroyNow(SceneObject& root) {
     }
     // Everything that was taking part stops, then everything that was woken hears of its end.
     for (SceneObject* o : subtree) {
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
+        for (const Ref<Component>& ref : ComponentsOf(*o)) {
+            Component* cp = ref.Get();
+            if (!cp) {
+                continue;
+            }
+            Component& c = *cp;
             if (c.enableCalled_) {
                 Disable(c);
             }
@@ -218,8 +233,12 @@ void Lifecycle::DestroyNow(SceneObject& root) {
         }
     }
     for (SceneObject* o : subtree) {
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
+        for (const Ref<Component>& ref : ComponentsOf(*o)) {
+            Component* cp = ref.Get();
+            if (!cp) {
+                continue;
+            }
+            Component& c = *cp;
             if (c.awoken_ && !c.destroyed_) {
                 Call(c, "OnDestroy", [&] { c.OnDestroy(); });
             }
