@@ -1,0 +1,137 @@
+#include "Engine/Render/Mesh.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace pelto {
+
+namespace {
+
+std::string Describe(const std::string& name) {
+    return name.empty() ? "Mesh" : "Mesh '" + name + "'";
+}
+
+} // namespace
+
+template <class T>
+void Mesh::SetChannel(std::vector<T>& channel, std::vector<T>&& values, const char* what) {
+    if (!values.empty() && values.size() != vertices_.size()) {
+        throw std::invalid_argument(Describe(name) + ": " + what + " has " + std::to_string(values.size()) +
+                                    " entries but the mesh has " + std::to_string(vertices_.size()) +
+                                    " vertices (give one per vertex, or none)");
+    }
+    channel = std::move(values);
+    Touch();
+}
+
+void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    if (!triangles_.empty()) {
+        const int highest = *std::max_element(triangles_.begin(), triangles_.end());
+        if (static_cast<size_t>(highest) >= vertices.size()) {
+            throw std::invalid_argument(Describe(name) + ": " + std::to_string(vertices.size()) +
+                                        " vertices are too few for the triangles, which use vertex " +
+                                        std::to_string(highest) + " (set the triangles first, or Clear())");
+        }
+    }
+    const size_t count = vertices.size();
+    vertices_ = std::move(vertices);
+    if (!uv_.empty()) {
+        uv_.resize(count);
+    }
+    if (!normals_.empty()) {
+        normals_.resize(count);
+    }
+    if (!colors_.empty()) {
+        colors_.resize(count);
+    }
+    if (!tangents_.empty()) {
+        tangents_.resize(count);
+    }
+    RecalculateBounds();
+    Touch();
+}
+
+void Mesh::SetTriangles(std::vector<int> triangles) {
+    if (triangles.size() % 3 != 0) {
+        throw std::invalid_argument(Describe(name) + ": " + std::to_string(triangles.size()) +
+                                    " triangle indices is not a multiple of 3");
+    }
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= vertices_.size()) {
+            throw std::invalid_argument(Describe(name) + ": triangle index " + std::to_string(i) + " is " +
+                                        std::to_string(triangles[i]) + ", outside the " +
+                                        std::to_string(vertices_.size()) + " vertices");
+        }
+    }
+    triangles_ = std::move(triangles);
+    Touch();
+}
+
+void Mesh::SetUV(std::vector<Vector2> uv) {
+    SetChannel(uv_, std::move(uv), "uv");
+}
+
+void Mesh::SetNormals(std::vector<Vector3> normals) {
+    SetChannel(normals_, std::move(normals), "normals");
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+    SetChannel(colors_, std::move(colors), "colors");
+}
+
+void Mesh::SetTangents(std::vector<Vector4> tangents) {
+    SetChannel(tangents_, std::move(tangents), "tangents");
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    triangles_.clear();
+    uv_.clear();
+    normals_.clear();
+    colors_.clear();
+    tangents_.clear();
+    bounds_ = Bounds();
+    Touch();
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> sums(vertices_.size());
+    for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+        const int a = triangles_[i];
+        const int b = triangles_[i + 1];
+        const int c = triangles_[i + 2];
+        // The cross product's length is twice the triangle's area: summing it unnormalised weights
+        // each face by its area. Clockwise (front) winding gives the normal towards the viewer.
+        const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        sums[a] = sums[a] + face;
+        sums[b] = sums[b] + face;
+        sums[c] = sums[c] + face;
+    }
+    for (Vector3& n : sums) {
+        // Not Vector3::Normalized(): its cut-off would zero the normals of a finely detailed mesh.
+        const float length = n.Magnitude();
+        n = length > 0.0f ? n / length : Vector3();
+    }
+    normals_ = std::move(sums);
+    Touch();
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = Bounds();
+    } else {
+        Vector3 lo = vertices_.front();
+        Vector3 hi = vertices_.front();
+        for (const Vector3& v : vertices_) {
+            lo = Vector3::Min(lo, v);
+            hi = Vector3::Max(hi, v);
+        }
+        Bounds b;
+        b.SetMinMax(lo, hi);
+        bounds_ = b;
+    }
+    Touch();
+}
+
+} // namespace pelto

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Engine/Math/Bounds.h"
+#include "Engine/Math/Color.h"
+#include "Engine/Math/Vector2.h"
+#include "Engine/Math/Vector3.h"
+#include "Engine/Math/Vector4.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pelto {
+
+// Geometry shared by renderers and colliders (hold it in a std::shared_ptr). The per-vertex channels
+// (uv, normals, colors, tangents) are either empty or exactly vertexCount long, and every triangle
+// index points at a vertex, so a renderer can upload whatever it finds. `version` moves on every
+// change; the renderer re-uploads only when it differs from what it last saw.
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string meshName) : name(std::move(meshName)) {}
+
+    std::string name;
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<int>& triangles() const { return triangles_; }
+    const std::vector<Vector2>& uv() const { return uv_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<Vector4>& tangents() const { return tangents_; }
+    const Bounds& bounds() const { return bounds_; }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    uint64_t version() const { return version_; }
+
+    // Also recalculates the bounds. A different vertex count resizes the other per-vertex channels
+    // (new entries are zero); throws std::invalid_argument if the triangles use a vertex that would
+    // no longer exist (set the triangles first, or Clear()).
+    void SetVertices(std::vector<Vector3> vertices);
+    // Throws std::invalid_argument unless the count is a multiple of 3 and every index is in
+    // [0, vertexCount).
+    void SetTriangles(std::vector<int> triangles);
+    // Each throws std::invalid_argument unless the list is empty or vertexCount long.
+    void SetUV(std::vector<Vector2> uv);
+    void SetNormals(std::vector<Vector3> normals);
+    void SetColors(std::vector<Color> colors);
+    void SetTangents(std::vector<Vector4> tangents);
+
+    // Empties every channel (the name stays).
+    void Clear();
+
+    // Per vertex: the sum of the normals of the triangles using it, each weighted by its area,
+    // normalised. Front faces are wound clockwise as seen by the viewer (left-handed).
+    void RecalculateNormals();
+    void RecalculateBounds();
+
+private:
+    template <class T>
+    void SetChannel(std::vector<T>& channel, std::vector<T>&& values, const char* what);
+    void Touch() { ++version_; }
+
+    std::vector<Vector3> vertices_;
+    std::vector<int> triangles_;
+    std::vector<Vector2> uv_;
+    std::vector<Vector3> normals_;
+    std::vector<Color> colors_;
+    std::vector<Vector4> tangents_;
+    Bounds bounds_;
+    uint64_t version_ = 0;
+};
+
+} // namespace pelto
