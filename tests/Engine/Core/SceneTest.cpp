@@ -63,7 +63,8 @@ TEST_F(SceneTest, AdditiveLoadsAndUnloadsCompleteOnALaterFrame) {
         co_await NextFrame();
         o = SceneManager::LoadSceneAsync("Dialog", LoadSceneMode::Additive);
         o->completed.AddListener([&completed](AsyncOperation&) { completed = Time::FrameCount(); });
-        co_await WaitUntil([o] { return o->isDone(); });
+        const auto done = [o] { return o->isDone(); }; // named: see CONTRIBUTING.md on co_await
+        co_await WaitUntil(done);
         seen = Time::FrameCount();
     }(op, completedAt, seenDoneAt));
     Step();
