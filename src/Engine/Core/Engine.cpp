@@ -4,6 +4,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TypeName.h"
+#include "Engine/Storage/PlayerPrefsStore.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -42,7 +43,9 @@ void CallHook(Behaviour& b, const char* hook, F&& f) {
 
 } // namespace
 
-Engine::Engine(EngineOptions options) : options_(options), routines_(*this), scenes_(*this) {
+Engine::Engine(EngineOptions options)
+    : options_(options), routines_(*this), scenes_(*this),
+      prefs_(std::make_unique<PlayerPrefsStore>(options_.dataFolder)) {
     if (current) {
         throw std::logic_error("only one engine can run at a time");
     }
@@ -63,6 +66,8 @@ Engine::~Engine() {
     Lifecycle::RunDeferredDestroys(*this);
     Lifecycle::EmptyGraveyard(*this);
     graveyardScenes_.clear();
+    // After the scenes, whose OnDestroy may still change a preference.
+    prefs_->SaveAtShutdown();
     current = nullptr;
 }
 

@@ -20,6 +20,7 @@ namespace pelto {
 
 class Behaviour;
 class Component;
+class PlayerPrefsStore;
 class Scene;
 class SceneObject;
 
@@ -30,6 +31,8 @@ struct EngineOptions {
     uint32_t seed = 0;
     int screenWidth = 540;
     int screenHeight = 960;
+    // Where saves and stored preferences live; empty for an engine that keeps nothing.
+    std::filesystem::path dataFolder{};
 };
 
 // Time spent in each step of the last frame and in total, for profiling and benchmarks.
@@ -79,6 +82,7 @@ public:
     FrameClock& Clock() { return *clock_; }
     void SetClock(std::unique_ptr<FrameClock> clock) { clock_ = std::move(clock); }
     const FrameProfile& Profile() const { return profile_; }
+    PlayerPrefsStore& Prefs() { return *prefs_; }
     // Keeps an unloaded scene until the objects it held are freed at the end of the frame.
     void BuryScene(std::unique_ptr<Scene> scene) { graveyardScenes_.push_back(std::move(scene)); }
 
@@ -116,6 +120,7 @@ private:
     RoutineScheduler routines_;
     SceneDirector scenes_;
     FrameProfile profile_;
+    std::unique_ptr<PlayerPrefsStore> prefs_;
 
     struct HookEntry {
         int id;
