@@ -2,6 +2,7 @@
 
 #include "App/CommandLine.h"
 #include "App/DataFolder.h"
+#include "App/SaveCommand.h"
 #include "App/Scenes/MainScene.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
@@ -53,6 +54,10 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         return 1;
     }
 
+    if (cl.save != SaveCommand::None) {
+        return RunSaveCommand(cl, dataFolder, out, err);
+    }
+
     if (!cl.headless) {
         Log::Info("this build has no window yet: running headless");
     }
@@ -60,6 +65,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     EngineOptions options;
     options.fixedFrameSeconds = cl.fixedDt;
     options.seed = cl.seed;
+    options.dataFolder = dataFolder;
     Engine engine(options);
     RegisterMainScene(engine.Scenes());
     engine.Scenes().LoadScene("Main");

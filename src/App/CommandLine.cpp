@@ -32,6 +32,7 @@ bool ParseDouble(const std::string& text, double& out) {
 const char* Usage() {
     return "usage: pelto [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "             [--data-dir DIR] [--summary]\n"
+           "       pelto save show|export|import TEXT [--data-dir DIR]\n"
            "       pelto --help\n"
            "\n"
            "  --headless       no window and no sound device; frames have a fixed length\n"
@@ -40,7 +41,13 @@ const char* Usage() {
            "  --seed N         seed of the engine's random source, 0 to 4294967295 (default 0)\n"
            "  --data-dir DIR   folder for saved data (default $XDG_DATA_HOME/pelto or ~/.local/share/pelto)\n"
            "  --summary        print one JSON line describing the run as the last line at exit\n"
-           "  --help           print this text\n";
+           "  --help           print this text\n"
+           "\n"
+           "  save show        print the saved game record as JSON: both stored copies and which one is "
+           "used\n"
+           "  save export      print the stored text of the saved game record\n"
+           "  save import TEXT make a stored text the saved game record (nothing changes if it is "
+           "unreadable)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -50,8 +57,29 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = std::move(message);
         return result;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
+    size_t first = 0;
+    if (!args.empty() && args[0] == "save") {
+        const std::string what = args.size() > 1 ? args[1] : "";
+        if (what == "show") {
+            o.save = SaveCommand::Show;
+        } else if (what == "export") {
+            o.save = SaveCommand::Export;
+        } else if (what == "import") {
+            if (args.size() < 3 || args[2].rfind("--", 0) == 0) {
+                return fail("save import needs the stored text to import");
+            }
+            o.save = SaveCommand::Import;
+            o.importText = args[2];
+        } else {
+            return fail("save needs show, export or import TEXT");
+        }
+        first = o.save == SaveCommand::Import ? 3 : 2;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (o.save != SaveCommand::None && a != "--data-dir" && a != "--help" && a != "-h") {
+            return fail("'" + a + "' does not go with save; only --data-dir does");
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 return false;

@@ -7,8 +7,13 @@
 
 namespace pelto {
 
+// What `pelto save ...` asks for.
+enum class SaveCommand { None, Show, Export, Import };
+
 struct CommandLine {
     bool help = false;
+    SaveCommand save = SaveCommand::None;
+    std::string importText; // the stored text of `pelto save import TEXT`
     bool headless = false;
     std::optional<int64_t> frames;
     double fixedDt = 1.0 / 60.0;

@@ -24,15 +24,44 @@ TEST(CommandLineTest, GoodArgumentsAreRead) {
 
 TEST(CommandLineTest, BadArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},         {"--frames"},        {"--frames", "-1"},       {"--frames", "ten"},
-        {"--frames", "1e3"}, {"--fixed-dt", "0"}, {"--fixed-dt", "2"},      {"--fixed-dt", "nan"},
-        {"--fixed-dt", "x"}, {"--seed", "-1"},    {"--seed", "4294967296"}, {"--data-dir"},
-        {"--data-dir", ""},  {"headless"},
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "ten"},
+        {"--frames", "1e3"},
+        {"--fixed-dt", "0"},
+        {"--fixed-dt", "2"},
+        {"--fixed-dt", "nan"},
+        {"--fixed-dt", "x"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--data-dir"},
+        {"--data-dir", ""},
+        {"headless"},
+        {"save"},
+        {"save", "dump"},
+        {"save", "import"},
+        {"save", "import", "--data-dir", "d"},
+        {"save", "show", "--frames", "3"},
+        {"save", "show", "extra"},
+        {"--headless", "save", "show"},
     };
     for (const auto& args : cases) {
         ParseResult r = ParseCommandLine(args);
         EXPECT_NE(r.error, "") << args.front() << (args.size() > 1 ? " " + args[1] : "");
     }
+}
+
+TEST(CommandLineTest, SaveCommandsTakeTheirTextAndTheDataFolder) {
+    ParseResult show = ParseCommandLine({"save", "show", "--data-dir", "/tmp/d"});
+    EXPECT_EQ(show.error, "");
+    EXPECT_EQ(show.options.save, SaveCommand::Show);
+    EXPECT_EQ(show.options.dataDir, "/tmp/d");
+    EXPECT_EQ(ParseCommandLine({"save", "export"}).options.save, SaveCommand::Export);
+    ParseResult import = ParseCommandLine({"save", "import", "abc=="});
+    EXPECT_EQ(import.error, "");
+    EXPECT_EQ(import.options.save, SaveCommand::Import);
+    EXPECT_EQ(import.options.importText, "abc==");
 }
 
 } // namespace

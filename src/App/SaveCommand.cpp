@@ -1,0 +1,109 @@
+#include "App/SaveCommand.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Log.h"
+#include "Game/Data/GameDataManager.h"
+#include "Lib/Data/PeltoStorageManager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pelto {
+
+namespace {
+
+const char* StateName(GameDataManager::LoadState state) {
+    switch (state) {
+    case GameDataManager::LoadState::NoFile:
+        return "NoFile";
+    case GameDataManager::LoadState::ExistsClashed:
+        return "ExistsClashed";
+    case GameDataManager::LoadState::DeserializeFailed:
+        return "DeserializeFailed";
+    case GameDataManager::LoadState::Old:
+        return "Old";
+    case GameDataManager::LoadState::Succeeded:
+        return "Succeeded";
+    }
+    return "?";
+}
+
+nlohmann::ordered_json Describe(const GameData& d) {
+    nlohmann::ordered_json j;
+    j["beginPlayTime"] = d.beginPlayTime;
+    j["lastPlayedVersion"] = d.lastPlayedVersion ? nlohmann::ordered_json(*d.lastPlayedVersion) : nullptr;
+    j["lastPlayTime"] = d.lastPlayTime;
+    j["dailyLoginCount"] = d.dailyLoginCount;
+    j["adCount"] = d.adCount;
+    j["stage"] = d.stage;
+    j["coin"] = d.coin;
+    j["avatarId"] = d.avatarId;
+    j["avatarIdList"] = d.avatarIdList;
+    j["gachaCount"] = d.gachaCount;
+    j["newAvatarIdList"] = d.newAvatarIdList;
+    j["isRandomAvatar"] = d.isRandomAvatar;
+    j["lastAdRewardTimeList"] = d.lastAdRewardTimeList;
+    return j;
+}
+
+nlohmann::ordered_json Stage(const std::optional<int>& stage) {
+    return stage ? nlohmann::ordered_json(*stage) : nlohmann::ordered_json(nullptr);
+}
+
+} // namespace
+
+int RunSaveCommand(const CommandLine& cl, const std::filesystem::path& dataFolder, std::ostream& out,
+                   std::ostream& err) {
+    // Diagnostics go to stderr; stdout carries only the answer, for scripts.
+    Log::SetConsoleLevel(LogLevel::Warning);
+    EngineOptions options;
+    options.dataFolder = dataFolder;
+    Engine engine(options);
+    PeltoStorageManager::Reset();
+    GameDataManager::Reset();
+
+    GameData& record = GameDataManager::GameData();
+    const GameDataManager::LoadReport report = GameDataManager::LastLoad();
+    switch (cl.save) {
+    case SaveCommand::Show: {
+        nlohmann::ordered_json j;
+        j["record"] = Describe(record);
+        j["main"] = {{"state", StateName(report.mainState)}, {"stage", Stage(report.mainStage)}};
+        j["backup"] = {{"found", report.backupFound}, {"stage", Stage(report.backupStage)}};
+        j["used"] = report.usedBackup ? (report.backupStage ? "backup" : "new") : "main";
+        out << j.dump(2) << "\n";
+        return 0;
+    }
+    case SaveCommand::Export: {
+        std::string text;
+        if (!report.usedBackup) {
+            text = report.mainText;
+        } else if (report.backupStage) {
+            text = report.backupText;
+        }
+        if (text.empty()) {
+            err << "pelto: there is no saved game in " << dataFolder.string() << "\n";
+            return 1;
+        }
+        out << text << "\n";
+        return 0;
+    }
+    case SaveCommand::Import: {
+        std::string error;
+        if (!GameDataManager::OverWriteGameData(cl.importText, error)) {
+            err << "pelto: the text cannot be imported, nothing was changed: " << error << "\n";
+            return 1;
+        }
+        if (!GameDataManager::SaveGameData()) {
+            err << "pelto: the imported record could not be saved completely (see the messages above)\n";
+            return 1;
+        }
+        out << "imported: stage " << GameDataManager::GameData().stage << "\n";
+        return 0;
+    }
+    case SaveCommand::None:
+        break;
+    }
+    return 0;
+}
+
+} // namespace pelto

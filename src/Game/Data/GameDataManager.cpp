@@ -1,0 +1,272 @@
+#include "Game/Data/GameDataManager.h"
+
+#include "Engine/Codec/Base64.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/UtcTime.h"
+#include "Engine/Crypto/AesCbc.h"
+#include "Engine/Storage/Files.h"
+#include "Engine/Storage/PersistentData.h"
+#include "Game/BuildSettings.h"
+#include "Lib/Data/Const.h"
+#include "Lib/Data/PeltoStorageManager.h"
+#include "Lib/Extensions/StringExtensions.h"
+
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+namespace pelto {
+
+std::unique_ptr<GameData> GameDataManager::dataCache;
+GameDataManager::LoadReport GameDataManager::lastLoad;
+
+namespace {
+
+constexpr PeltoStorageFilename kMain = PeltoStorageFilename::Main_Data;
+
+// Long type names in the XML are shortened in the stored text, in this order.
+constexpr std::pair<const char*, const char*> kShortNames[] = {
+    {"KeyValueOfintint", "KVOii"},
+    {"KeyValueOfintlong", "KVOil"},
+    {"KeyValueOfintInfiniteFloat", "KVOiIF"},
+};
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+std::span<const uint8_t> Key() {
+    static_assert(std::char_traits<char>::length(build::SaveKey) == AesCbc::KeySize);
+    return {reinterpret_cast<const uint8_t*>(build::SaveKey), AesCbc::KeySize};
+}
+
+std::string Encrypt(const std::string& text) {
+    std::vector<uint8_t> stored = AesCbc::RandomBytes(AesCbc::BlockSize);
+    const auto plain = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::vector<uint8_t> cipher = AesCbc::Encrypt(Key(), stored, plain);
+    stored.insert(stored.end(), cipher.begin(), cipher.end());
+    return Base64::Encode(stored);
+}
+
+std::string Decrypt(const std::string& text) {
+    const std::vector<uint8_t> stored = Base64::Decode(text);
+    if (stored.size() < 2 * AesCbc::BlockSize) {
+        throw CryptoError("the stored text is too short to hold a record (" + std::to_string(stored.size()) +
+                          " bytes)");
+    }
+    const auto bytes = std::span(stored);
+    const std::vector<uint8_t> plain =
+        AesCbc::Decrypt(Key(), bytes.first(AesCbc::BlockSize), bytes.subspan(AesCbc::BlockSize));
+    return std::string(plain.begin(), plain.end());
+}
+
+// A copy that exists but cannot be read is the player's progress all the same: keep it where the
+// next save cannot overwrite it, so that it can be looked at or brought back by hand.
+void KeepAside(const std::string& what, const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    try {
+        const std::filesystem::path folder = PersistentData::Path() / "unreadable";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file =
+            folder / (what + "-" + std::to_string(UtcTime::NowTicks()) + ".txt");
+        Files::WriteAllTextAtomic(file, text);
+        Log::Warningf("the unreadable {} was kept in {}", what, file.string());
+    } catch (const std::exception& e) {
+        Log::Errorf("could not keep the unreadable {} aside: {}", what, e.what());
+    }
+}
+
+void KeepMainFileAside() {
+    std::string text;
+    try {
+        text = Files::ReadAllText(PeltoStorageManager::ToPath(kMain));
+    } catch (const std::exception&) {
+        return; // nothing readable to keep
+    }
+    KeepAside("Main_Data", text);
+}
+
+int StageOf(const std::optional<int>& stage) {
+    return stage.value_or(0);
+}
+
+} // namespace
+
+GameData& GameDataManager::GameData() {
+    if (!dataCache) {
+        dataCache = std::make_unique<pelto::GameData>(LoadGameData());
+    }
+    return *dataCache;
+}
+
+bool GameDataManager::IsLoaded() {
+    return dataCache != nullptr;
+}
+
+bool GameDataManager::ExistsGameData() {
+    if (PeltoStorageManager::Exists(kMain, Const::GameDataTag)) {
+        return true;
+    }
+    return PeltoStorageManager::ExistsBackup(kMain, Const::GameDataTag);
+}
+
+GameData GameDataManager::LoadGameData() {
+    LoadReport report;
+    std::optional<pelto::GameData> main;
+    bool exists = false;
+    try {
+        exists = PeltoStorageManager::Exists(kMain, Const::GameDataTag);
+    } catch (const std::exception& e) {
+        report.mainState = LoadState::ExistsClashed;
+        Log::Warningf("the main save file cannot be read: {}", e.what());
+        KeepMainFileAside();
+    }
+    if (exists) {
+        try {
+            report.mainText = PeltoStorageManager::Load<std::string>(kMain, Const::GameDataTag);
+            main = StringToGameData(report.mainText);
+            report.mainState = LoadState::Succeeded;
+            report.mainStage = main->stage;
+        } catch (const std::exception& e) {
+            report.mainState = LoadState::DeserializeFailed;
+            Log::Warningf("the saved game in the main file cannot be read: {}", e.what());
+            if (report.mainText.empty()) {
+                KeepMainFileAside(); // the entry itself is damaged
+            } else {
+                KeepAside("GameData-main", report.mainText);
+            }
+            main.reset();
+        }
+    }
+    lastLoad = report;
+    pelto::GameData backup = LoadGameDataBackup(report.mainState);
+    report.backupFound = lastLoad.backupFound;
+    report.backupStage = lastLoad.backupStage;
+    report.backupText = lastLoad.backupText;
+
+    report.usedBackup = report.mainState != LoadState::Succeeded || StageOf(report.mainStage) < backup.stage;
+    pelto::GameData chosen = report.usedBackup ? std::move(backup) : std::move(*main);
+    chosen.OnDeserialized();
+
+    // A version that is missing or cannot be compared counts as another version.
+    bool otherVersion = true;
+    if (chosen.lastPlayedVersion) {
+        try {
+            otherVersion =
+                StringExtensions::CompareVersion(build::AppVersion, *chosen.lastPlayedVersion) != 0;
+        } catch (const std::exception&) {
+            otherVersion = true;
+        }
+    }
+    if (otherVersion) {
+        chosen.lastPlayedVersion = build::AppVersion;
+    }
+    lastLoad = report;
+    return chosen;
+}
+
+GameData GameDataManager::LoadGameDataBackup(LoadState /*state*/) {
+    lastLoad.backupFound = false;
+    lastLoad.backupStage.reset();
+    lastLoad.backupText.clear();
+    try {
+        if (PeltoStorageManager::ExistsBackup(kMain, Const::GameDataTag)) {
+            lastLoad.backupFound = true;
+            lastLoad.backupText = PeltoStorageManager::LoadBackup(kMain, Const::GameDataTag);
+            pelto::GameData backup = StringToGameData(lastLoad.backupText);
+            lastLoad.backupStage = backup.stage;
+            return backup;
+        }
+    } catch (const std::exception& e) {
+        Log::Warningf("the backup of the saved game cannot be read: {}", e.what());
+        KeepAside("GameData-backup", lastLoad.backupText);
+    }
+    return CreateData();
+}
+
+GameData GameDataManager::CreateData() {
+    pelto::GameData data;
+    data.lastPlayedVersion = build::AppVersion;
+    return data;
+}
+
+bool GameDataManager::SaveGameData() {
+    bool saved = true;
+    std::string text;
+    try {
+        text = GameDataToString(GameData());
+    } catch (const std::exception& e) {
+        Log::Errorf("the game could not be saved: {}", e.what());
+        return false;
+    }
+    try {
+        PeltoStorageManager::Save<std::string>(kMain, Const::GameDataTag, text);
+    } catch (const std::exception& e) {
+        saved = false;
+        Log::Errorf("the main save file could not be written: {}", e.what());
+    }
+    try {
+        PeltoStorageManager::SaveBackup(kMain, Const::GameDataTag, text);
+    } catch (const std::exception& e) {
+        saved = false;
+        Log::Errorf("the backup of the saved game could not be written: {}", e.what());
+    }
+    return saved;
+}
+
+std::string GameDataManager::GameDataToString(pelto::GameData& data) {
+    data.PreSerialize();
+    std::string xml = StringExtensions::DataToXML(data);
+    for (const auto& [longName, shortName] : kShortNames) {
+        ReplaceAll(xml, longName, shortName);
+    }
+    return Encrypt(xml);
+}
+
+GameData GameDataManager::StringToGameData(const std::string& text) {
+    std::string xml = Decrypt(text);
+    for (const auto& [longName, shortName] : kShortNames) {
+        ReplaceAll(xml, shortName, longName);
+    }
+    pelto::GameData data = StringExtensions::XMLToData<pelto::GameData>(xml);
+    // The serialiser's after-read step.
+    data.OnDeserialized();
+    return data;
+}
+
+std::string GameDataManager::GetGameDataString() {
+    return GameDataToString(GameData());
+}
+
+bool GameDataManager::OverWriteGameData(const std::string& dataString) {
+    std::string error;
+    return OverWriteGameData(dataString, error);
+}
+
+bool GameDataManager::OverWriteGameData(const std::string& dataString, std::string& error) {
+    try {
+        auto data = std::make_unique<pelto::GameData>(StringToGameData(dataString));
+        dataCache = std::move(data);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+const GameDataManager::LoadReport& GameDataManager::LastLoad() {
+    return lastLoad;
+}
+
+void GameDataManager::Reset() {
+    dataCache.reset();
+    lastLoad = {};
+}
+
+} // namespace pelto

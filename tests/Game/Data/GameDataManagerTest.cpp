@@ -1,0 +1,306 @@
+#include "Game/Data/GameDataManager.h"
+
+#include "Engine/Codec/Base64.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Crypto/AesCbc.h"
+#include "Engine/Storage/Files.h"
+#include "Engine/Storage/PlayerPrefs.h"
+#include "Game/BuildSettings.h"
+#include "Lib/Data/PeltoStorageManager.h"
+#include "Lib/Extensions/StringExtensions.h"
+#include "Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace pelto {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr auto kMain = PeltoStorageFilename::Main_Data;
+
+const std::string kExampleXml =
+    R"(<GameData xmlns="http://schemas.datacontract.org/2004/07/" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">)"
+    R"(<Data0>1</Data0><Data1>1.0.0</Data1><Data10 i:nil="true" xmlns:a="http://schemas.microsoft.com/2003/10/Serialization/Arrays"/>)"
+    R"(<Data11>false</Data11><Data12 xmlns:a="http://schemas.microsoft.com/2003/10/Serialization/Arrays"><a:long>0</a:long><a:long>0</a:long><a:long>0</a:long></Data12>)"
+    R"(<Data2>2</Data2><Data3>0</Data3><Data4>0</Data4><Data5>5</Data5><Data6>3</Data6><Data7>0</Data7>)"
+    R"(<Data8 xmlns:a="http://schemas.microsoft.com/2003/10/Serialization/Arrays"><a:int>1</a:int><a:int>2</a:int></Data8><Data9>0</Data9></GameData>)";
+
+// A fresh process, as far as the save path can tell: a new engine on the same data folder, and the
+// process-wide caches emptied.
+class GameDataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Restart(); }
+    void TearDown() override {
+        Files::SetFaultHook(nullptr);
+        engine.reset();
+        PeltoStorageManager::Reset();
+        GameDataManager::Reset();
+    }
+
+    void Restart() {
+        engine.reset();
+        PeltoStorageManager::Reset();
+        GameDataManager::Reset();
+        EngineOptions options;
+        options.dataFolder = dir.path();
+        engine = std::make_unique<Engine>(options);
+    }
+
+    static GameData Record(int stage, int coin) {
+        GameData data = GameDataManager::CreateData();
+        data.stage = stage;
+        data.coin = coin;
+        return data;
+    }
+    static void WriteMain(GameData data) {
+        PeltoStorageManager::Save<std::string>(kMain, "GameData", GameDataManager::GameDataToString(data));
+    }
+    static void WriteBackup(GameData data) {
+        PeltoStorageManager::SaveBackup(kMain, "GameData", GameDataManager::GameDataToString(data));
+    }
+    fs::path MainFile() const { return dir.path() / "Main_Data.pelto"; }
+    void WriteMainFile(const std::string& text) const { std::ofstream(MainFile(), std::ios::binary) << text; }
+    std::string ReadMainFile() const { return Files::ReadAllText(MainFile()); }
+
+    static std::string Decrypted(const std::string& text) {
+        const auto bytes = Base64::Decode(text);
+        const auto key = std::span(reinterpret_cast<const uint8_t*>(build::SaveKey), 16);
+        const auto plain = AesCbc::Decrypt(key, std::span(bytes).first(16), std::span(bytes).subspan(16));
+        return {plain.begin(), plain.end()};
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<Engine> engine;
+    LogCapture log;
+};
+
+TEST_F(GameDataManagerTest, WithNothingSavedAPlayerStartsAtStageOneWithTheDefaults) {
+    GameData& data = GameDataManager::GameData();
+    EXPECT_TRUE(GameDataManager::IsLoaded());
+    EXPECT_EQ(data.stage, 1);
+    EXPECT_EQ(data.avatarIdList, std::vector<int>{1});
+    EXPECT_EQ(data.lastAdRewardTimeList, (std::vector<int64_t>{0, 0, 0}));
+    EXPECT_EQ(data.lastPlayedVersion, std::string(build::AppVersion));
+    EXPECT_EQ(static_cast<uint64_t>(data.beginPlayTime) >> 62, 1u) << "a UTC time value";
+    EXPECT_FALSE(GameDataManager::ExistsGameData());
+    EXPECT_FALSE(fs::exists(MainFile())) << "loading writes nothing";
+}
+
+TEST_F(GameDataManagerTest, TheCopyThatReachedTheHigherStageWinsAndTheMainCopyOnATie) {
+    struct Case {
+        int mainStage, backupStage, expectedStage;
+        bool usedBackup;
+    };
+    for (const Case& c : {Case{7, 9, 9, true}, Case{9, 7, 9, false}, Case{9, 9, 9, false}}) {
+        Restart();
+        WriteMain(Record(c.mainStage, 100));
+        WriteBackup(Record(c.backupStage, 200));
+        PlayerPrefs::Save();
+        Restart();
+        const GameData& data = GameDataManager::GameData();
+        EXPECT_EQ(data.stage, c.expectedStage) << c.mainStage << "/" << c.backupStage;
+        EXPECT_EQ(data.coin, c.usedBackup ? 200 : 100) << c.mainStage << "/" << c.backupStage;
+        EXPECT_EQ(GameDataManager::LastLoad().usedBackup, c.usedBackup);
+        fs::remove(MainFile());
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::Save();
+    }
+}
+
+TEST_F(GameDataManagerTest, ASaveWritesOneTextToBothCopiesAndEachSaveEncryptsAfresh) {
+    GameDataManager::GameData().stage = 4;
+    GameDataManager::GameData().coin = 12;
+    ASSERT_TRUE(GameDataManager::SaveGameData());
+    const std::string first = PeltoStorageManager::LoadBackup(kMain, "GameData");
+    EXPECT_EQ(PeltoStorageManager::Load<std::string>(kMain, "GameData"), first);
+    EXPECT_EQ(ReadMainFile(),
+              R"({"target":[{"tag":"GameData","data":"{\"target\":[\")" + first + R"(\"]}"}]})");
+    EXPECT_EQ(first.find_first_of("\r\n"), std::string::npos) << "Base64 without line breaks";
+
+    ASSERT_TRUE(GameDataManager::SaveGameData());
+    const std::string second = PeltoStorageManager::LoadBackup(kMain, "GameData");
+    EXPECT_NE(first, second) << "a fresh iv for every save";
+    EXPECT_NE(first.substr(0, 22), second.substr(0, 22));
+    EXPECT_EQ(Decrypted(first), Decrypted(second));
+    const GameData a = GameDataManager::StringToGameData(first);
+    const GameData b = GameDataManager::StringToGameData(second);
+    EXPECT_EQ(a.stage, 4);
+    EXPECT_EQ(b.stage, 4);
+    EXPECT_EQ(a.coin, b.coin);
+    EXPECT_EQ(a.beginPlayTime, b.beginPlayTime);
+
+    Restart();
+    EXPECT_EQ(GameDataManager::GameData().stage, 4) << "a new process loads what was saved";
+    EXPECT_TRUE(GameDataManager::ExistsGameData());
+}
+
+TEST_F(GameDataManagerTest, TheStoredTextIsTheEncryptedDataContractXml) {
+    const GameData read = StringExtensions::XMLToData<GameData>(kExampleXml);
+    EXPECT_EQ(StringExtensions::DataToXML(read), kExampleXml) << "read and written back byte for byte";
+    GameData data = read;
+    data.OnDeserialized();
+    const std::string xml = Decrypted(GameDataManager::GameDataToString(data));
+    EXPECT_NE(xml.find("<Data5>5</Data5><Data6>3</Data6><Data7>0</Data7>"), std::string::npos);
+    EXPECT_NE(xml.find(R"(<Data10 xmlns:a="http://schemas.microsoft.com/2003/10/Serialization/Arrays"/>)"),
+              std::string::npos)
+        << "an empty list is saved as an empty array, not as nil";
+}
+
+TEST_F(GameDataManagerTest, ALoadedRecordGetsItsListsAndDefaults) {
+    GameData data = Record(3, 0);
+    data.avatarIdList.clear();
+    data.newAvatarIdList = {4, 5};
+    WriteMain(data);
+    Restart();
+    const GameData& loaded = GameDataManager::GameData();
+    EXPECT_EQ(loaded.avatarIdList, std::vector<int>{1}) << "an empty avatar list comes back as [1]";
+    EXPECT_EQ(loaded.newAvatarIdList, (std::vector<int>{4, 5}));
+    EXPECT_EQ(loaded.lastAdRewardTimeList.size(), 3u);
+
+    // A record missing members reads them as 0, false or missing, and gets three reward slots.
+    const GameData sparse = StringExtensions::XMLToData<GameData>(
+        R"(<GameData xmlns="http://schemas.datacontract.org/2004/07/" xmlns:i="http://www.w3.org/2001/XMLSchema-instance"><Data5>2</Data5></GameData>)");
+    EXPECT_EQ(sparse.stage, 2);
+    EXPECT_EQ(sparse.coin, 0);
+    EXPECT_EQ(sparse.avatarId, 0);
+    EXPECT_FALSE(sparse.lastPlayedVersion.has_value());
+}
+
+TEST_F(GameDataManagerTest, AnOlderOrMissingVersionBecomesTheAppVersionInMemoryOnly) {
+    for (const std::optional<std::string>& stored :
+         {std::optional<std::string>("0.0.9"), std::optional<std::string>(),
+          std::optional<std::string>("x.y")}) {
+        Restart();
+        GameData data = Record(2, 0);
+        data.lastPlayedVersion = stored;
+        WriteMain(data);
+        const std::string file = ReadMainFile();
+        Restart();
+        EXPECT_EQ(GameDataManager::GameData().lastPlayedVersion, std::string(build::AppVersion));
+        EXPECT_EQ(ReadMainFile(), file) << "nothing is saved by loading";
+    }
+}
+
+TEST_F(GameDataManagerTest, AnUnreadableMainCopyFallsBackToTheBackupAndIsKeptAside) {
+    const std::string goodText = [] {
+        GameData data = Record(6, 0);
+        return GameDataManager::GameDataToString(data);
+    }();
+    const std::string wrongKeyText = [] {
+        const auto key = std::vector<uint8_t>(16, 'k');
+        const auto iv = std::vector<uint8_t>(16, 0);
+        const std::string xml = R"(<GameData xmlns="http://schemas.datacontract.org/2004/07/"/>)";
+        auto bytes = iv;
+        const auto cipher =
+            AesCbc::Encrypt(key, iv, std::span(reinterpret_cast<const uint8_t*>(xml.data()), xml.size()));
+        bytes.insert(bytes.end(), cipher.begin(), cipher.end());
+        return Base64::Encode(bytes);
+    }();
+    std::string tampered = goodText;
+    tampered[30] = tampered[30] == 'A' ? 'B' : 'A';
+    auto entry = [](const std::string& data) {
+        return R"({"target":[{"tag":"GameData","data":"{\"target\":[\")" + data + R"(\"]}"}]})";
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"an empty file", ""},
+        {"a truncated file", entry(goodText).substr(0, 40)},
+        {"not JSON", "this is not JSON"},
+        {"JSON with a bad entry", R"({"target":[{"tag":"GameData","data":"{\"target\":[7"}]})"},
+        {"a record that does not decrypt",
+         entry("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")},
+        {"a wrong key", entry(wrongKeyText)},
+        {"tampered Base64", entry("@@" + goodText.substr(2))},
+        {"a tampered cipher text", entry(tampered)},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        fs::remove_all(dir.path() / "unreadable");
+        WriteBackup(Record(5, 0));
+        PlayerPrefs::Save();
+        WriteMainFile(c.file);
+        Restart();
+        EXPECT_EQ(GameDataManager::GameData().stage, 5) << c.name;
+        EXPECT_TRUE(GameDataManager::LastLoad().usedBackup) << c.name;
+        if (!c.file.empty()) {
+            EXPECT_TRUE(fs::exists(dir.path() / "unreadable") && !fs::is_empty(dir.path() / "unreadable"))
+                << c.name << ": the unreadable copy is kept aside";
+        }
+        // The next save mends the main file from the record that won.
+        ASSERT_TRUE(GameDataManager::SaveGameData()) << c.name;
+        Restart();
+        EXPECT_EQ(GameDataManager::GameData().stage, 5) << c.name;
+        EXPECT_FALSE(GameDataManager::LastLoad().usedBackup) << c.name;
+    }
+}
+
+TEST_F(GameDataManagerTest, AGarbageBackupLeavesTheMainCopyInCharge) {
+    WriteMain(Record(4, 0));
+    PeltoStorageManager::SaveBackup(kMain, "GameData", "garbage!");
+    Restart();
+    EXPECT_EQ(GameDataManager::GameData().stage, 4);
+    EXPECT_FALSE(GameDataManager::LastLoad().usedBackup);
+
+    fs::remove(MainFile());
+    Restart();
+    EXPECT_EQ(GameDataManager::GameData().stage, 1) << "neither copy readable: a new record";
+}
+
+TEST_F(GameDataManagerTest, TheBackupSurvivesTheLossOfTheStorageFiles) {
+    GameDataManager::GameData().stage = 8;
+    ASSERT_TRUE(GameDataManager::SaveGameData());
+    fs::remove(MainFile());
+    Restart();
+    EXPECT_EQ(GameDataManager::GameData().stage, 8);
+}
+
+TEST_F(GameDataManagerTest, ADiskFullOnTheMainFileIsSwallowedAndTheBackupStillWritten) {
+    GameDataManager::GameData().stage = 2;
+    ASSERT_TRUE(GameDataManager::SaveGameData());
+    const std::string before = ReadMainFile();
+
+    Files::SetFaultHook([this](FileOp op, const fs::path& path) {
+        return op == FileOp::Write && path.filename().string().find("Main_Data") != std::string::npos ? ENOSPC
+                                                                                                      : 0;
+    });
+    GameDataManager::GameData().stage = 3;
+    EXPECT_FALSE(GameDataManager::SaveGameData()) << "the error is swallowed, not thrown";
+    EXPECT_EQ(GameDataManager::GameData().stage, 3) << "the record in memory is unchanged";
+    Files::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadMainFile(), before) << "the old main file is whole";
+    Restart();
+    EXPECT_EQ(GameDataManager::GameData().stage, 3) << "the backup carries the newer stage";
+
+    // Every write failing: nothing thrown, nothing lost.
+    Files::SetFaultHook([](FileOp op, const fs::path&) { return op == FileOp::Write ? ENOSPC : 0; });
+    GameDataManager::GameData().stage = 4;
+    EXPECT_FALSE(GameDataManager::SaveGameData());
+    engine.reset(); // its last flush of the stored preferences fails too
+    Files::SetFaultHook(nullptr);
+    Restart();
+    EXPECT_EQ(GameDataManager::GameData().stage, 3);
+}
+
+TEST_F(GameDataManagerTest, OverWritingWithAnUnreadableTextChangesNothing) {
+    GameDataManager::GameData().stage = 6;
+    std::string error;
+    EXPECT_FALSE(GameDataManager::OverWriteGameData("not a record", error));
+    EXPECT_NE(error, "");
+    EXPECT_EQ(GameDataManager::GameData().stage, 6);
+
+    GameData other = Record(11, 0);
+    EXPECT_TRUE(GameDataManager::OverWriteGameData(GameDataManager::GameDataToString(other)));
+    EXPECT_EQ(GameDataManager::GameData().stage, 11);
+}
+
+} // namespace
+} // namespace pelto
