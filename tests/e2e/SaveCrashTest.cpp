@@ -54,6 +54,10 @@ int RunAndKill(const std::string& folder, std::chrono::milliseconds runFor) {
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    // What it printed before the kill counts too: drain the pipe.
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<size_t>(n));
+    }
     close(pipeFds[0]);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the save loop stopped by itself: " << out;
 
