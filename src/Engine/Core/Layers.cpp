@@ -20,6 +20,23 @@ std::array<std::string, Layers::Count>& Table() {
     return names;
 }
 
+struct CollisionMatrix {
+    std::array<uint32_t, Layers::Count> masks;
+    uint64_t version = 0;
+    CollisionMatrix() { masks.fill(~0u); }
+};
+
+CollisionMatrix& Matrix() {
+    static CollisionMatrix matrix;
+    return matrix;
+}
+
+void RequireLayer(int index) {
+    if (index < 0 || index >= Layers::Count) {
+        throw std::out_of_range("layer " + std::to_string(index) + " does not exist; layers are 0..31");
+    }
+}
+
 } // namespace
 
 void Layers::Define(int index, std::string_view name) {
@@ -54,6 +71,45 @@ int Layers::IndexOf(std::string_view name) {
         }
     }
     return -1;
+}
+
+void Layers::SetCollision(int a, int b, bool collide) {
+    RequireLayer(a);
+    RequireLayer(b);
+    auto& m = Matrix();
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    if (collide) {
+        m.masks[static_cast<size_t>(a)] |= bitB;
+        m.masks[static_cast<size_t>(b)] |= bitA;
+    } else {
+        m.masks[static_cast<size_t>(a)] &= ~bitB;
+        m.masks[static_cast<size_t>(b)] &= ~bitA;
+    }
+    ++m.version;
+}
+
+bool Layers::Collides(int a, int b) {
+    if (a < 0 || a >= Count || b < 0 || b >= Count) {
+        return false;
+    }
+    return (Matrix().masks[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+uint32_t Layers::CollisionMask(int layer) {
+    if (layer < 0 || layer >= Count) {
+        return 0;
+    }
+    return Matrix().masks[static_cast<size_t>(layer)];
+}
+
+void Layers::ResetCollisionMatrix() {
+    auto& m = Matrix();
+    m.masks.fill(~0u);
+    ++m.version;
+}
+
+uint64_t Layers::CollisionMatrixVersion() {
+    return Matrix().version;
 }
 
 } // namespace pelto

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/LayerMask.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,19 @@ public:
     static const std::string& Name(int index);
     // The layer with this name, or -1.
     static int IndexOf(std::string_view name);
+
+    // The collision matrix: whether objects on two layers meet in the physics world (contacts and
+    // triggers; queries filter by their own masks). Every pair meets until told otherwise, and the
+    // relation is symmetric. Throws std::out_of_range for an index outside 0..31.
+    static void SetCollision(int a, int b, bool collide);
+    // False for an index outside 0..31.
+    static bool Collides(int a, int b);
+    // Bit i is set when `layer` meets layer i; 0 for an index outside 0..31.
+    static uint32_t CollisionMask(int layer);
+    // Every pair meets again.
+    static void ResetCollisionMatrix();
+    // Moves on every change of the matrix, so the physics world knows to refilter.
+    static uint64_t CollisionMatrixVersion();
 };
 
 } // namespace pelto

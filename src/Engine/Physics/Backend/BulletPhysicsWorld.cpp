@@ -1,0 +1,1295 @@
+#include "Engine/Physics/PhysicsWorld.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Layers.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/TypeName.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Collision.h"
+#include "Engine/Physics/ConvexHull.h"
+#include "Engine/Physics/MassProperties.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/ShapeMath.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace pelto {
+
+struct BodySlot;
+struct ColliderSlot;
+
+namespace {
+
+// Defaults of the bodies we make: moderate friction, no bounce, and rest thresholds low enough that a
+// slowly toppling pin is not frozen half way.
+constexpr float kFriction = 0.6f;
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+btTransform Pose(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The part of [0, maxT] over which the ray o + d t lies in the box; false when it misses.
+bool Slab(Vector3 o, Vector3 d, const Bounds& box, float maxT, float& t0, float& t1) {
+    t0 = 0;
+    t1 = maxT;
+    Vector3 lo = box.Min(), hi = box.Max();
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (o[i] < lo[i] || o[i] > hi[i]) {
+                return false;
+            }
+            continue;
+        }
+        float a = (lo[i] - o[i]) / d[i], b = (hi[i] - o[i]) / d[i];
+        if (a > b) {
+            std::swap(a, b);
+        }
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a library object stands for; its user pointer.
+struct ObjectTag {
+    BodySlot* body = nullptr;         // the body it is, or moves with
+    ColliderSlot* collider = nullptr; // a collider of its own (not part of a body's compound)
+    bool dynamic = false;             // a non-kinematic body's own compound
+    bool trigger = false;
+    uint32_t layers = 0; // bits of its colliders' layers
+    uint32_t meets = 0;  // layers any of them meets
+};
+
+// Kinematic bodies read where to be from here at every step; the library derives their velocity.
+struct KinematicMotionState : btMotionState {
+    btTransform target;
+    explicit KinematicMotionState(const btTransform& t) : target(t) {}
+    void getWorldTransform(btTransform& out) const override { out = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+// A built shape with the data it reads. Kept until no compound can still point at it.
+struct ShapeData {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+};
+
+} // namespace
+
+struct ColliderSlot {
+    PhysicsWorld::Impl* world = nullptr;
+    Collider* collider = nullptr;
+    bool fresh = true;
+    uint64_t builtVersion = 0;
+    Vector3 builtScale;
+    ColliderShape::Kind kind = ColliderShape::Kind::None;
+    Vector3 center;
+    std::unique_ptr<ShapeData> geometry;
+    btCollisionShape* shape() const { return geometry ? geometry->shape.get() : nullptr; }
+    // Where it belongs.
+    BodySlot* body = nullptr;
+    bool trigger = false;
+    int layer = 0;
+    bool member = false; // part of its body's compound
+    bool warnedConcave = false;
+    std::unique_ptr<btCollisionObject> object; // standing alone
+    ObjectTag tag;
+    // Where the shape stands (node placement and centre) and the box around it, for queries.
+    btTransform pose = btTransform::getIdentity();
+    Vector3 nodePosition;
+    Quaternion nodeRotation;
+    Bounds aabb;
+};
+
+struct BodySlot {
+    PhysicsWorld::Impl* world = nullptr;
+    Rigidbody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<KinematicMotionState> motion;
+    std::unique_ptr<btRigidBody> rb;
+    ObjectTag tag;
+    std::vector<ColliderSlot*> children; // compound child i is children[i]
+    bool membersChanged = true;
+    bool built = false;
+    bool kinematic = false;
+    uint64_t seenSettings = 0;
+    // The body's frame (centre of mass, principal axes) in its node's frame.
+    btTransform frame = btTransform::getIdentity();
+    int depth = 0;
+    btVector3 preVelocity{0, 0, 0};
+};
+
+namespace {
+
+bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
+    auto* sa = static_cast<const ColliderSlot*>(a ? a->getUserPointer() : nullptr);
+    auto* sb = static_cast<const ColliderSlot*>(b ? b->getUserPointer() : nullptr);
+    if (!sa || !sb) {
+        return true;
+    }
+    return Layers::Collides(sa->layer, sb->layer);
+}
+
+// Which pairs the library looks at: the layer matrix, and only pairs where something can happen.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        auto* a = static_cast<const ObjectTag*>(o0 ? o0->getUserPointer() : nullptr);
+        auto* b = static_cast<const ObjectTag*>(o1 ? o1->getUserPointer() : nullptr);
+        if (!a || !b) {
+            return false;
+        }
+        if (a->body && a->body == b->body) {
+            return false;
+        }
+        if (!(a->meets & b->layers) || !(b->meets & a->layers)) {
+            return false;
+        }
+        if (a->trigger || b->trigger) {
+            // Something must carry a body for a trigger to notice it.
+            return a->body || b->body;
+        }
+        return a->dynamic || b->dynamic;
+    }
+};
+
+// The nearest hit of a ray on one shape, its normal in world space.
+struct NearestRay : btCollisionWorld::RayResultCallback {
+    btMatrix3x3 basis;
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+    explicit NearestRay(const btMatrix3x3& shapeBasis) : basis(shapeBasis) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction > m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal : basis * r.m_hitNormalLocal;
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return r.m_hitFraction;
+    }
+};
+
+struct NearestSweep : btCollisionWorld::ConvexResultCallback {
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        if (r.m_hitFraction > m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        hit = true;
+        m_closestHitFraction = r.m_hitFraction;
+        point = r.m_hitPointLocal;
+        normal = r.m_hitNormalLocal;
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return r.m_hitFraction;
+    }
+};
+
+struct ContactEvent {
+    Ref<Collider> a;
+    Ref<Collider> b;
+    bool trigger = false;
+    Collision forA;
+    Collision forB;
+};
+
+std::weak_ptr<PhysicsWorld> currentWorld;
+const Engine* currentOwner = nullptr;
+
+template <class F>
+void Deliver(Behaviour& b, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Errorf("{}.{} on \"{}\" failed: {}", ShortTypeName(typeid(b)), hook, b.name(), e.what());
+    }
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& e) : engine(e) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // The child-shape hooks are process-wide; they only read the shapes' own tags.
+        gCompoundChildShapePairCallback = &ChildShapesMeet;
+        gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
+        matrixVersion = Layers::CollisionMatrixVersion();
+    }
+
+    ~Impl() {
+        for (auto& s : colliders) {
+            if (s->object) {
+                world.removeCollisionObject(s->object.get());
+            }
+            s->collider->slot_ = nullptr;
+        }
+        for (auto& b : bodies) {
+            if (b->rb && b->built) {
+                world.removeRigidBody(b->rb.get());
+            }
+            b->body->slot_ = nullptr;
+        }
+    }
+
+    Engine& engine;
+    PairFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Stands in for the owner in single-shape queries, which only pass it through.
+    btCollisionObject probe;
+    Vector3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    bool bodiesChanged = false;
+    bool orderChanged = true;
+    std::vector<BodySlot*> writeOrder;
+    uint64_t matrixVersion = 0;
+    std::set<std::pair<int64_t, int64_t>> touching;
+    std::vector<ContactEvent> pending;
+    std::vector<std::unique_ptr<ShapeData>> retired;
+
+    float StepSeconds() const { return static_cast<float>(engine.TimeData().fixedStep); }
+
+    // ---- shapes ----
+
+    void BuildShape(ColliderSlot& s, Vector3 scale) {
+        Collider& c = *s.collider;
+        ColliderShape d = c.Shape();
+        s.builtVersion = c.shapeVersion();
+        s.builtScale = scale;
+        s.kind = d.kind;
+        s.center = d.center;
+        Retire(s);
+        auto g = std::make_unique<ShapeData>();
+        switch (d.kind) {
+        case ColliderShape::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBt(d.halfExtents));
+            // The margin lies inside a box; keep it inside thin ones too.
+            float thinnest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
+            box->setMargin(std::min(box->getMargin(), thinnest * 0.5f));
+            g->shape = std::move(box);
+            break;
+        }
+        case ColliderShape::Kind::Sphere:
+            g->shape = std::make_unique<btSphereShape>(d.radius);
+            break;
+        case ColliderShape::Kind::Capsule: {
+            float length = std::max(0.0f, d.height - 2 * d.radius);
+            if (d.direction == 0) {
+                g->shape = std::make_unique<btCapsuleShapeX>(d.radius, length);
+            } else if (d.direction == 2) {
+                g->shape = std::make_unique<btCapsuleShapeZ>(d.radius, length);
+            } else {
+                g->shape = std::make_unique<btCapsuleShape>(d.radius, length);
+            }
+            break;
+        }
+        case ColliderShape::Kind::ConvexHull: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (Vector3 v : d.hull->vertices()) {
+                hull->addPoint(ToBt(v), false);
+            }
+            hull->recalcLocalAabb();
+            hull->setMargin(0);
+            g->shape = std::move(hull);
+            break;
+        }
+        case ColliderShape::Kind::TriangleMesh: {
+            g->meshVertices.reserve(d.vertices->size() * 3);
+            for (Vector3 v : *d.vertices) {
+                g->meshVertices.insert(g->meshVertices.end(), {v.x, v.y, v.z});
+            }
+            g->meshIndices = *d.triangles;
+            btIndexedMesh part;
+            part.m_numTriangles = static_cast<int>(g->meshIndices.size() / 3);
+            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(g->meshIndices.data());
+            part.m_triangleIndexStride = 3 * sizeof(int);
+            part.m_numVertices = static_cast<int>(d.vertices->size());
+            part.m_vertexBase = reinterpret_cast<const unsigned char*>(g->meshVertices.data());
+            part.m_vertexStride = 3 * sizeof(btScalar);
+            part.m_indexType = PHY_INTEGER;
+            part.m_vertexType = PHY_FLOAT;
+            g->meshInterface = std::make_unique<btTriangleIndexVertexArray>();
+            g->meshInterface->addIndexedMesh(part, PHY_INTEGER);
+            g->shape = std::make_unique<btBvhTriangleMeshShape>(g->meshInterface.get(), true);
+            break;
+        }
+        case ColliderShape::Kind::None:
+            break;
+        }
+        if (g->shape) {
+            g->shape->setUserPointer(&s);
+            s.geometry = std::move(g);
+        }
+    }
+
+    // Old shapes wait for the next rebuild of the bodies, whose compounds may still list them.
+    void Retire(ColliderSlot& s) {
+        if (s.geometry) {
+            s.geometry->shape->setUserPointer(nullptr);
+            retired.push_back(std::move(s.geometry));
+        }
+    }
+
+    static bool Solid(ColliderShape::Kind k) {
+        return k != ColliderShape::Kind::TriangleMesh && k != ColliderShape::Kind::None;
+    }
+
+    // Where the shape stands now, from its node, and the box around it.
+    void UpdatePose(ColliderSlot& s) {
+        const Transform& t = s.collider->transform();
+        Vector3 p = t.position();
+        Quaternion q = t.rotation();
+        s.pose = Pose(p + q * s.center, q);
+        s.nodePosition = p;
+        s.nodeRotation = q;
+        s.aabb = ShapeMath::WorldBounds(s.collider->Shape(), p, q);
+        if (s.object) {
+            s.object->setWorldTransform(s.pose);
+            s.object->setInterpolationWorldTransform(s.pose);
+            world.updateSingleAabb(s.object.get());
+        }
+    }
+
+    void Unplace(ColliderSlot& s) {
+        if (s.object) {
+            world.removeCollisionObject(s.object.get());
+            s.object.reset();
+        }
+        if (s.member && s.body) {
+            s.body->membersChanged = true;
+        }
+        s.member = false;
+    }
+
+    void Place(ColliderSlot& s) {
+        UpdatePose(s);
+        if (!s.shape()) {
+            return;
+        }
+        if (s.body && !s.trigger) {
+            s.member = true;
+            s.body->membersChanged = true;
+            return;
+        }
+        s.object = std::make_unique<btCollisionObject>();
+        s.object->setCollisionShape(s.shape());
+        int flags = s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (s.body) {
+            // A trigger riding on a body: moved by us, never by the solver.
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            s.object->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+            s.object->forceActivationState(ISLAND_SLEEPING);
+        }
+        s.object->setCollisionFlags(flags);
+        s.object->setFriction(kFriction);
+        s.object->setWorldTransform(s.pose);
+        s.object->setInterpolationWorldTransform(s.pose);
+        s.tag = ObjectTag{};
+        s.tag.body = s.body;
+        s.tag.collider = &s;
+        s.tag.trigger = s.trigger;
+        s.tag.layers = 1u << s.layer;
+        s.tag.meets = Layers::CollisionMask(s.layer);
+        s.object->setUserPointer(&s.tag);
+        world.addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    }
+
+    // ---- bodies ----
+
+    btTransform NodePose(const Transform& t) const { return Pose(t.position(), t.rotation()); }
+
+    float Damping(float drag) const {
+        float dt = StepSeconds();
+        if (!(drag > 0) || !(dt > 0)) {
+            return 0;
+        }
+        // The library scales velocity by (1 - d)^dt; choose d so a step divides it by 1 + drag dt.
+        return std::clamp(1.0f - std::pow(1.0f + dt * drag, -1.0f / dt), 0.0f, 1.0f);
+    }
+
+    void Rebuild(BodySlot& b) {
+        Rigidbody& r = *b.body;
+        if (b.built) {
+            world.removeRigidBody(b.rb.get());
+        }
+        const bool kinematic = r.isKinematic();
+        const MassProperties mass = MassProperties::Compute(r);
+        const Vector3 com = r.centerOfMassSet_ ? r.centerOfMass_ : mass.centerOfMass;
+        b.frame = Pose(com, mass.inertiaRotation);
+        const btTransform node = NodePose(r.transform());
+        const btTransform frame = node * b.frame;
+        const btTransform toBody = frame.inverse();
+
+        b.compound = std::make_unique<btCompoundShape>(false);
+        b.children.clear();
+        b.tag = ObjectTag{};
+        for (auto& sp : colliders) {
+            ColliderSlot& s = *sp;
+            if (!s.member || s.body != &b) {
+                continue;
+            }
+            if (!Solid(s.kind) && !kinematic) {
+                if (!s.warnedConcave) {
+                    Log::Errorf(
+                        "non-convex mesh collider on \"{}\" cannot move with the dynamic body of \"{}\"; "
+                        "it is left out (make it convex, or the body kinematic)",
+                        s.collider->gameObject().name, r.gameObject().name);
+                    s.warnedConcave = true;
+                }
+                continue;
+            }
+            b.compound->addChildShape(toBody * s.pose, s.shape());
+            b.children.push_back(&s);
+            b.tag.layers |= 1u << s.layer;
+            b.tag.meets |= Layers::CollisionMask(s.layer);
+        }
+        if (!b.rb) {
+            b.motion = std::make_unique<KinematicMotionState>(frame);
+            btRigidBody::btRigidBodyConstructionInfo info(0, b.motion.get(), b.compound.get());
+            b.rb = std::make_unique<btRigidBody>(info);
+        } else {
+            b.rb->setCollisionShape(b.compound.get());
+        }
+        btRigidBody& rb = *b.rb;
+        int flags = rb.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        if (kinematic) {
+            rb.setMassProps(0, btVector3(0, 0, 0));
+            rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            rb.setMassProps(r.mass(), ToBt(mass.inertia));
+            rb.setCollisionFlags(flags);
+            rb.forceActivationState(r.sleepRequested_ || (b.built && r.sleeping_) ? ISLAND_SLEEPING
+                                                                                  : ACTIVE_TAG);
+            rb.setDeactivationTime(0);
+        }
+        rb.updateInertiaTensor();
+        rb.setDamping(Damping(r.drag()), Damping(r.angularDrag()));
+        rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
+        rb.setFriction(kFriction);
+        ApplyGravity(b);
+        if (!b.built || kinematic != b.kinematic) {
+            // A fresh or switched body starts where its node is, with no motion left over.
+            rb.setInterpolationWorldTransform(frame);
+            rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+            rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        }
+        rb.setWorldTransform(frame);
+        b.motion->target = frame;
+        if (!kinematic) {
+            rb.setLinearVelocity(ToBt(r.velocity_));
+            rb.setAngularVelocity(ToBt(r.angularVelocity_));
+        } else {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        r.velocityDirty_ = false;
+        b.tag.body = &b;
+        b.tag.dynamic = !kinematic;
+        rb.setUserPointer(&b.tag);
+        world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        ApplyGravity(b); // adding a dynamic body hands it the world's gravity
+        b.built = true;
+        b.kinematic = kinematic;
+        b.membersChanged = false;
+        b.seenSettings = r.settingsVersion_;
+    }
+
+    void ApplyGravity(BodySlot& b) {
+        btRigidBody& rb = *b.rb;
+        if (b.body->useGravity()) {
+            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(ToBt(gravity));
+        } else {
+            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void PlaceBody(BodySlot& b) {
+        const btTransform frame = NodePose(b.body->transform()) * b.frame;
+        btRigidBody& rb = *b.rb;
+        b.motion->target = frame;
+        rb.setWorldTransform(frame);
+        if (!b.kinematic) {
+            // Moved by hand: a teleport that keeps the velocity.
+            rb.setInterpolationWorldTransform(frame);
+            rb.activate(true);
+        }
+        world.updateSingleAabb(&rb);
+    }
+
+    void PushRequests(BodySlot& b) {
+        Rigidbody& r = *b.body;
+        btRigidBody& rb = *b.rb;
+        if (b.kinematic) {
+            r.sleepRequested_ = r.wakeRequested_ = r.velocityDirty_ = false;
+            return;
+        }
+        if (r.velocityDirty_) {
+            rb.setLinearVelocity(ToBt(r.velocity_));
+            rb.setAngularVelocity(ToBt(r.angularVelocity_));
+            r.velocityDirty_ = false;
+        }
+        if (r.sleepRequested_) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.forceActivationState(ISLAND_SLEEPING);
+            r.sleepRequested_ = false;
+        }
+        if (r.wakeRequested_) {
+            rb.activate(true);
+            r.sleeping_ = false;
+            r.wakeRequested_ = false;
+        }
+    }
+
+    void Sort() {
+        if (!orderChanged) {
+            return;
+        }
+        writeOrder.clear();
+        for (auto& b : bodies) {
+            int depth = 0;
+            for (const Transform* t = b->body->transform().parent(); t; t = t->parent()) {
+                ++depth;
+            }
+            b->depth = depth;
+            writeOrder.push_back(b.get());
+        }
+        // Parents first, so a child body's world placement is written last.
+        std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                         [](const BodySlot* a, const BodySlot* b) { return a->depth < b->depth; });
+        orderChanged = false;
+    }
+
+    // ---- the step ----
+
+    void Sync() {
+        const uint64_t mv = Layers::CollisionMatrixVersion();
+        const bool refilter = mv != matrixVersion;
+        matrixVersion = mv;
+        const bool reattach = bodiesChanged;
+        bodiesChanged = false;
+        if (reattach) {
+            orderChanged = true;
+        }
+
+        for (auto& sp : colliders) {
+            ColliderSlot& s = *sp;
+            Collider& c = *s.collider;
+            Transform& t = c.transform();
+            const bool moved = t.hasChanged;
+            BodySlot* body = s.body;
+            if (moved || s.fresh || reattach) {
+                // A moved node may also have a new parent, and so a new body.
+                Rigidbody* r = c.attachedRigidbody();
+                body = r ? r->slot_ : nullptr;
+            }
+            const Vector3 scale = (moved || s.fresh) ? t.lossyScale() : s.builtScale;
+            const bool reshape = s.fresh || c.shapeVersion() != s.builtVersion || !Same(scale, s.builtScale);
+            const int layer = std::clamp(c.gameObject().layer, 0, Layers::Count - 1);
+            if (reshape || body != s.body || c.isTrigger() != s.trigger || layer != s.layer || refilter) {
+                Unplace(s);
+                if (reshape) {
+                    BuildShape(s, scale);
+                }
+                s.body = body;
+                s.trigger = c.isTrigger();
+                s.layer = layer;
+                Place(s);
+                s.fresh = false;
+            } else if (moved) {
+                UpdatePose(s);
+                if (s.member && s.body && &t != &s.body->body->transform()) {
+                    // A part moved within its body: the compound (and the mass) follow.
+                    s.body->membersChanged = true;
+                }
+            }
+        }
+
+        for (auto& bp : bodies) {
+            BodySlot& b = *bp;
+            Rigidbody& r = *b.body;
+            if (!b.built || b.membersChanged || r.settingsVersion_ != b.seenSettings || refilter) {
+                Rebuild(b);
+            } else if (r.transform().hasChanged) {
+                PlaceBody(b);
+            }
+            PushRequests(b);
+        }
+
+        for (auto& sp : colliders) {
+            sp->collider->transform().hasChanged = false;
+        }
+        for (auto& bp : bodies) {
+            bp->body->transform().hasChanged = false;
+        }
+        retired.clear();
+    }
+
+    void Step(float seconds) {
+        Sync();
+        if (!(seconds > 0)) {
+            return;
+        }
+        for (auto& bp : bodies) {
+            BodySlot& b = *bp;
+            Rigidbody& r = *b.body;
+            btRigidBody& rb = *b.rb;
+            if (!b.kinematic) {
+                if (r.force_.SqrMagnitude() > 0 || r.torque_.SqrMagnitude() > 0) {
+                    rb.applyCentralForce(ToBt(r.force_));
+                    rb.applyTorque(ToBt(r.torque_));
+                    rb.activate(true);
+                }
+            }
+            r.force_ = r.torque_ = Vector3();
+            b.preVelocity = rb.getLinearVelocity();
+        }
+        world.stepSimulation(seconds, 0, seconds);
+        WriteBack();
+        GatherContacts();
+    }
+
+    void WriteBack() {
+        Sort();
+        for (BodySlot* b : writeOrder) {
+            if (b->kinematic || !b->built) {
+                continue;
+            }
+            Rigidbody& r = *b->body;
+            btRigidBody& rb = *b->rb;
+            btVector3 w = rb.getAngularVelocity();
+            const float maxW = r.maxAngularVelocity();
+            if (w.length2() > maxW * maxW) {
+                w *= maxW / w.length();
+                rb.setAngularVelocity(w);
+            }
+            r.velocity_ = FromBt(rb.getLinearVelocity());
+            r.angularVelocity_ = FromBt(w);
+            r.sleeping_ = rb.getActivationState() == ISLAND_SLEEPING;
+            if (r.sleeping_) {
+                continue;
+            }
+            const btTransform node = rb.getWorldTransform() * b->frame.inverse();
+            r.transform().SetPositionAndRotation(FromBt(node.getOrigin()),
+                                                 Quaternion::Normalize(FromBt(node.getRotation())));
+        }
+        // Colliders riding on the bodies follow; then the nodes agree with the bodies, and whatever
+        // changes them from here on is someone else's doing.
+        for (auto& sp : colliders) {
+            ColliderSlot& s = *sp;
+            if (s.body && !s.body->kinematic && s.body->built && s.collider->transform().hasChanged) {
+                UpdatePose(s);
+                s.collider->transform().hasChanged = false;
+            }
+        }
+        for (BodySlot* b : writeOrder) {
+            if (!b->kinematic && b->built) {
+                b->body->transform().hasChanged = false;
+            }
+        }
+    }
+
+    // ---- contacts ----
+
+    ColliderSlot* Resolve(const ObjectTag* tag, int index) const {
+        if (!tag) {
+            return nullptr;
+        }
+        if (tag->collider) {
+            return tag->collider;
+        }
+        if (!tag->body || tag->body->children.empty()) {
+            return nullptr;
+        }
+        const auto& c = tag->body->children;
+        return index >= 0 && index < static_cast<int>(c.size()) ? c[static_cast<size_t>(index)] : c.front();
+    }
+
+    btVector3 VelocityOf(const ColliderSlot& s) const {
+        return s.body && s.body->built ? s.body->preVelocity : btVector3(0, 0, 0);
+    }
+
+    void GatherContacts() {
+        struct Pair {
+            ColliderSlot* a = nullptr;
+            ColliderSlot* b = nullptr;
+            float nearest = std::numeric_limits<float>::infinity();
+            std::vector<ContactPoint> points; // as a sees them
+            btVector3 impulseOnA{0, 0, 0};
+        };
+        std::vector<Pair> pairs;
+        std::map<std::pair<int64_t, int64_t>, size_t> index;
+        const int n = dispatcher.getNumManifolds();
+        for (int m = 0; m < n; ++m) {
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+            auto* t0 = static_cast<const ObjectTag*>(manifold->getBody0()->getUserPointer());
+            auto* t1 = static_cast<const ObjectTag*>(manifold->getBody1()->getUserPointer());
+            for (int i = 0; i < manifold->getNumContacts(); ++i) {
+                const btManifoldPoint& pt = manifold->getContactPoint(i);
+                ColliderSlot* s0 = Resolve(t0, pt.m_index0);
+                ColliderSlot* s1 = Resolve(t1, pt.m_index1);
+                if (!s0 || !s1 || s0 == s1) {
+                    continue;
+                }
+                const int64_t id0 = s0->collider->InstanceId(), id1 = s1->collider->InstanceId();
+                const bool flip = id0 > id1;
+                ColliderSlot* a = flip ? s1 : s0;
+                ColliderSlot* b = flip ? s0 : s1;
+                auto key = std::make_pair(a->collider->InstanceId(), b->collider->InstanceId());
+                auto [it, added] = index.try_emplace(key, pairs.size());
+                if (added) {
+                    Pair fresh;
+                    fresh.a = a;
+                    fresh.b = b;
+                    pairs.push_back(std::move(fresh));
+                }
+                Pair& p = pairs[it->second];
+                p.nearest = std::min(p.nearest, pt.getDistance());
+                // The library's normal points from body 1 to body 0.
+                btVector3 towardA = flip ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
+                ContactPoint cp;
+                cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                cp.normal = FromBt(towardA);
+                cp.separation = pt.getDistance();
+                cp.thisCollider = Ref<Collider>(a->collider);
+                cp.otherCollider = Ref<Collider>(b->collider);
+                p.points.push_back(cp);
+                p.impulseOnA += towardA * pt.getAppliedImpulse();
+            }
+        }
+
+        std::set<std::pair<int64_t, int64_t>> now;
+        for (Pair& p : pairs) {
+            auto key = std::make_pair(p.a->collider->InstanceId(), p.b->collider->InstanceId());
+            if (touching.count(key)) {
+                now.insert(key);
+                continue;
+            }
+            // A contact begins when the shapes really touch; it lasts while the library keeps its points.
+            if (p.nearest > 0) {
+                continue;
+            }
+            now.insert(key);
+            ContactEvent e;
+            e.a = Ref<Collider>(p.a->collider);
+            e.b = Ref<Collider>(p.b->collider);
+            e.trigger = p.a->trigger || p.b->trigger;
+            if (!e.trigger) {
+                const btVector3 va = VelocityOf(*p.a), vb = VelocityOf(*p.b);
+                e.forA.collider = e.b;
+                e.forA.rigidbody = Ref<Rigidbody>(p.b->collider->attachedRigidbody());
+                e.forA.relativeVelocity = FromBt(vb - va);
+                e.forA.impulse = FromBt(p.impulseOnA);
+                e.forA.contacts = p.points;
+                e.forB.collider = e.a;
+                e.forB.rigidbody = Ref<Rigidbody>(p.a->collider->attachedRigidbody());
+                e.forB.relativeVelocity = FromBt(va - vb);
+                e.forB.impulse = FromBt(-p.impulseOnA);
+                for (ContactPoint cp : p.points) {
+                    cp.normal = -cp.normal;
+                    std::swap(cp.thisCollider, cp.otherCollider);
+                    e.forB.contacts.push_back(cp);
+                }
+            }
+            pending.push_back(std::move(e));
+        }
+        touching = std::move(now);
+    }
+
+    // The behaviours that hear about a contact of `c`: those on its object, and on its body's object.
+    static std::vector<Ref<Behaviour>> Receivers(Collider& c) {
+        std::vector<Ref<Behaviour>> out;
+        for (Behaviour* b : c.gameObject().GetComponents<Behaviour>()) {
+            out.emplace_back(b);
+        }
+        if (Rigidbody* r = c.attachedRigidbody(); r && &r->gameObject() != &c.gameObject()) {
+            for (Behaviour* b : r->gameObject().GetComponents<Behaviour>()) {
+                out.emplace_back(b);
+            }
+        }
+        return out;
+    }
+
+    void Dispatch() {
+        std::vector<ContactEvent> events = std::move(pending);
+        pending.clear();
+        for (ContactEvent& e : events) {
+            for (int side = 0; side < 2; ++side) {
+                Collider* self = side == 0 ? e.a.Get() : e.b.Get();
+                Collider* other = side == 0 ? e.b.Get() : e.a.Get();
+                if (!self || !other) {
+                    continue;
+                }
+                const Collision& collision = side == 0 ? e.forA : e.forB;
+                Ref<Collider> otherRef(other);
+                for (Ref<Behaviour>& ref : Receivers(*self)) {
+                    Behaviour* b = ref.Get();
+                    Collider* o = otherRef.Get();
+                    if (!b || !o || !b->isActiveAndEnabled()) {
+                        continue;
+                    }
+                    if (e.trigger) {
+                        Deliver(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*o); });
+                    } else {
+                        Deliver(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- queries ----
+
+    struct Ray {
+        Vector3 origin;
+        Vector3 direction; // unit
+        float maxDistance = 0;
+    };
+
+    static bool MakeRay(Vector3 origin, Vector3 direction, float maxDistance, Ray& ray) {
+        if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance < 0) {
+            return false;
+        }
+        float len = direction.Magnitude();
+        if (!(len > 0)) {
+            return false;
+        }
+        ray.origin = origin;
+        ray.direction = direction / len;
+        ray.maxDistance = maxDistance;
+        return true;
+    }
+
+    static void RequireRadius(float radius) {
+        if (!(radius >= 0) || !std::isfinite(radius)) {
+            throw std::invalid_argument("a sphere query needs a finite radius of 0 or more, not " +
+                                        std::to_string(radius));
+        }
+    }
+
+    // A little beyond a box, so clipped segments start and end clear of the shape (the library's
+    // casts lose a surface that begins within a few millimetres of their start).
+    static float Pad(const Bounds& b) { return 0.05f + 1e-3f * b.extents.Magnitude(); }
+
+    std::vector<RaycastHit> CastRay(const Ray& ray, int layerMask, bool nearestOnly) {
+        Sync();
+        std::vector<RaycastHit> hits;
+        float limit = ray.maxDistance;
+        for (auto& sp : colliders) {
+            ColliderSlot& s = *sp;
+            if (!s.shape() || !((static_cast<uint32_t>(layerMask) >> s.layer) & 1u)) {
+                continue;
+            }
+            Bounds box = s.aabb;
+            float pad = Pad(box);
+            box.Expand(2 * pad);
+            float t0, t1;
+            if (!Slab(ray.origin, ray.direction, box, limit, t0, t1)) {
+                continue;
+            }
+            RaycastHit hit;
+            if (Solid(s.kind)) {
+                // Exact in the shape's own frame; a ray that starts inside does not see the shape.
+                const Quaternion inv = Quaternion::Inverse(s.nodeRotation);
+                float t;
+                Vector3 n;
+                if (!ShapeMath::Raycast(s.collider->Shape(), inv * (ray.origin - s.nodePosition),
+                                        inv * ray.direction, limit, t, n)) {
+                    continue;
+                }
+                hit.distance = t;
+                hit.normal = s.nodeRotation * n;
+            } else {
+                const float from = std::max(0.0f, t0 - pad);
+                const float to = std::min(limit, t1 + pad);
+                if (!(to > from)) {
+                    continue;
+                }
+                NearestRay cb(s.pose.getBasis());
+                cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+                btTransform a(btQuaternion::getIdentity(), ToBt(ray.origin + ray.direction * from));
+                btTransform b(btQuaternion::getIdentity(), ToBt(ray.origin + ray.direction * to));
+                btCollisionWorld::rayTestSingle(a, b, &probe, s.shape(), s.pose, cb);
+                if (!cb.hasHit()) {
+                    continue;
+                }
+                hit.distance = from + (to - from) * cb.m_closestHitFraction;
+                hit.normal = FromBt(cb.normal.safeNormalize());
+                hit.triangleIndex = cb.triangle;
+            }
+            hit.point = ray.origin + ray.direction * hit.distance;
+            hit.collider = Ref<Collider>(s.collider);
+            if (nearestOnly) {
+                limit = std::min(limit, hit.distance);
+                hits.clear();
+            }
+            hits.push_back(hit);
+        }
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        return hits;
+    }
+
+    std::vector<RaycastHit> CastSphere(const Ray& ray, float radius, int layerMask, bool nearestOnly) {
+        if (radius == 0) {
+            return CastRay(ray, layerMask, nearestOnly);
+        }
+        Sync();
+        std::vector<RaycastHit> hits;
+        btSphereShape ball(radius);
+        float limit = ray.maxDistance;
+        for (auto& sp : colliders) {
+            ColliderSlot& s = *sp;
+            if (!s.shape() || !((static_cast<uint32_t>(layerMask) >> s.layer) & 1u)) {
+                continue;
+            }
+            RaycastHit hit;
+            hit.collider = Ref<Collider>(s.collider);
+            // Overlapping at the start: met at once.
+            Vector3 nearest = s.collider->ClosestPoint(ray.origin);
+            if ((nearest - ray.origin).SqrMagnitude() <= radius * radius) {
+                hit.distance = 0;
+                hit.point = nearest;
+                hit.normal = -ray.direction;
+                if (nearestOnly) {
+                    limit = 0;
+                    hits.clear();
+                }
+                hits.push_back(hit);
+                continue;
+            }
+            Bounds box = s.aabb;
+            float pad = Pad(box);
+            box.Expand(2 * (radius + pad));
+            float t0, t1;
+            if (!Slab(ray.origin, ray.direction, box, limit, t0, t1)) {
+                continue;
+            }
+            const float from = std::max(0.0f, t0 - pad);
+            const float to = std::min(limit, t1 + pad);
+            if (!(to > from)) {
+                continue;
+            }
+            if (Solid(s.kind)) {
+                // Conservative advancement: move the sphere on by its distance to the shape until it
+                // touches. Exact for convex shapes, and it never steps through one.
+                float t = from;
+                const float eps = 1e-5f * (1 + radius);
+                bool met = false;
+                for (int iter = 0; iter < 128 && t <= to; ++iter) {
+                    const Vector3 center = ray.origin + ray.direction * t;
+                    const float gap = (s.collider->ClosestPoint(center) - center).Magnitude() - radius;
+                    if (gap <= eps) {
+                        met = true;
+                        break;
+                    }
+                    t += gap;
+                }
+                if (!met || t > limit) {
+                    continue;
+                }
+                hit.distance = t;
+            } else {
+                NearestSweep cb;
+                btTransform a(btQuaternion::getIdentity(), ToBt(ray.origin + ray.direction * from));
+                btTransform b(btQuaternion::getIdentity(), ToBt(ray.origin + ray.direction * to));
+                btCollisionWorld::objectQuerySingle(&ball, a, b, &probe, s.shape(), s.pose, cb, 0);
+                if (!cb.hit) {
+                    continue;
+                }
+                hit.distance = from + (to - from) * cb.m_closestHitFraction;
+                hit.triangleIndex = cb.triangle;
+            }
+            const Vector3 center = ray.origin + ray.direction * hit.distance;
+            // Where the sphere touches: the shape's point nearest its centre.
+            Vector3 touch = s.collider->ClosestPoint(center);
+            if (touch == center) {
+                touch = center + ray.direction * radius;
+            }
+            hit.point = touch;
+            Vector3 n = (center - touch).Normalized();
+            hit.normal = n == Vector3::Zero() ? -ray.direction : n;
+            if (nearestOnly) {
+                limit = std::min(limit, hit.distance);
+                hits.clear();
+            }
+            hits.push_back(hit);
+        }
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        return hits;
+    }
+
+    std::vector<Collider*> Overlap(Vector3 position, float radius, int layerMask, bool firstOnly) {
+        RequireRadius(radius);
+        std::vector<Collider*> out;
+        if (!Finite(position)) {
+            return out;
+        }
+        Sync();
+        Bounds probeBox(position, Vector3(2 * radius, 2 * radius, 2 * radius));
+        for (auto& sp : colliders) {
+            ColliderSlot& s = *sp;
+            if (!s.shape() || !((static_cast<uint32_t>(layerMask) >> s.layer) & 1u) ||
+                !s.aabb.Intersects(probeBox)) {
+                continue;
+            }
+            if ((s.collider->ClosestPoint(position) - position).SqrMagnitude() <= radius * radius) {
+                out.push_back(s.collider);
+                if (firstOnly) {
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+};
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (PhysicsWorld* w = Find(engine)) {
+        return *w;
+    }
+    std::shared_ptr<PhysicsWorld> world(new PhysicsWorld(engine));
+    // The frame's hooks own the world, so it lives exactly as long as its engine.
+    engine.AddHook(FramePhase::Physics,
+                   [world, &engine] { world->Step(static_cast<float>(engine.TimeData().fixedStep)); });
+    PhysicsWorld* raw = world.get();
+    engine.AddHook(FramePhase::Contacts, [raw] { raw->DispatchContacts(); });
+    currentWorld = world;
+    currentOwner = &engine;
+    return *raw;
+}
+
+PhysicsWorld* PhysicsWorld::Find(const Engine& engine) {
+    if (currentOwner != &engine) {
+        return nullptr;
+    }
+    auto w = currentWorld.lock();
+    return w.get();
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (collider.slot_) {
+        return;
+    }
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->world = impl_.get();
+    slot->collider = &collider;
+    collider.slot_ = slot.get();
+    impl_->colliders.push_back(std::move(slot));
+}
+
+void PhysicsWorld::Add(Rigidbody& body) {
+    if (body.slot_) {
+        return;
+    }
+    auto slot = std::make_unique<BodySlot>();
+    slot->world = impl_.get();
+    slot->body = &body;
+    body.slot_ = slot.get();
+    impl_->bodies.push_back(std::move(slot));
+    impl_->bodiesChanged = true;
+    impl_->orderChanged = true;
+}
+
+void PhysicsWorld::Detach(Collider& collider) {
+    ColliderSlot* s = collider.slot_;
+    if (!s) {
+        return;
+    }
+    Impl& w = *s->world;
+    w.Unplace(*s);
+    if (s->body) {
+        // Contacts must not name a collider that is gone.
+        std::erase(s->body->children, s);
+    }
+    w.Retire(*s);
+    collider.slot_ = nullptr;
+    std::erase_if(w.colliders, [s](const std::unique_ptr<ColliderSlot>& p) { return p.get() == s; });
+}
+
+void PhysicsWorld::Detach(Rigidbody& body) {
+    BodySlot* b = body.slot_;
+    if (!b) {
+        return;
+    }
+    Impl& w = *b->world;
+    if (b->built) {
+        w.world.removeRigidBody(b->rb.get());
+    }
+    for (auto& s : w.colliders) {
+        if (s->body == b) {
+            w.Unplace(*s);
+            s->body = nullptr;
+            s->fresh = true;
+        }
+    }
+    body.slot_ = nullptr;
+    std::erase_if(w.bodies, [b](const std::unique_ptr<BodySlot>& p) { return p.get() == b; });
+    w.bodiesChanged = true;
+    w.orderChanged = true;
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(Vector3 value) {
+    if (!Finite(value)) {
+        throw std::invalid_argument("gravity must be finite");
+    }
+    impl_->gravity = value;
+    impl_->world.setGravity(ToBt(value));
+    for (auto& b : impl_->bodies) {
+        if (b->built) {
+            impl_->ApplyGravity(*b);
+            b->rb->activate(true);
+        }
+    }
+}
+
+void PhysicsWorld::Step(float seconds) {
+    impl_->Step(seconds);
+}
+
+void PhysicsWorld::DispatchContacts() {
+    impl_->Dispatch();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->Sync();
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance,
+                           int layerMask) {
+    Impl::Ray ray;
+    if (!Impl::MakeRay(origin, direction, maxDistance, ray)) {
+        return false;
+    }
+    auto hits = impl_->CastRay(ray, layerMask, true);
+    if (hits.empty()) {
+        return false;
+    }
+    if (hit) {
+        *hit = hits.front();
+    }
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 int layerMask) {
+    Impl::Ray ray;
+    if (!Impl::MakeRay(origin, direction, maxDistance, ray)) {
+        return {};
+    }
+    return impl_->CastRay(ray, layerMask, false);
+}
+
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hit,
+                              float maxDistance, int layerMask) {
+    Impl::RequireRadius(radius);
+    Impl::Ray ray;
+    if (!Impl::MakeRay(origin, direction, maxDistance, ray)) {
+        return false;
+    }
+    auto hits = impl_->CastSphere(ray, radius, layerMask, true);
+    if (hits.empty()) {
+        return false;
+    }
+    if (hit) {
+        *hit = hits.front();
+    }
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                                    float maxDistance, int layerMask) {
+    Impl::RequireRadius(radius);
+    Impl::Ray ray;
+    if (!Impl::MakeRay(origin, direction, maxDistance, ray)) {
+        return {};
+    }
+    return impl_->CastSphere(ray, radius, layerMask, false);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 position, float radius, int layerMask) {
+    return impl_->Overlap(position, radius, layerMask, false);
+}
+
+bool PhysicsWorld::CheckSphere(Vector3 position, float radius, int layerMask) {
+    return !impl_->Overlap(position, radius, layerMask, true).empty();
+}
+
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
+
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+
+} // namespace pelto

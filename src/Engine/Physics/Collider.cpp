@@ -1,0 +1,57 @@
+#include "Engine/Physics/Collider.h"
+
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/ShapeMath.h"
+
+namespace pelto {
+
+Collider::~Collider() {
+    if (slot_) {
+        PhysicsWorld::Detach(*this);
+    }
+}
+
+void Collider::SetIsTrigger(bool value) {
+    if (value != isTrigger_) {
+        isTrigger_ = value;
+        ShapeChanged();
+    }
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return GetComponentInParent<Rigidbody>();
+}
+
+Bounds Collider::bounds() const {
+    const Transform& t = transform();
+    return ShapeMath::WorldBounds(Shape(), t.position(), t.rotation());
+}
+
+Vector3 Collider::ClosestPoint(Vector3 position) const {
+    const Transform& t = transform();
+    const Vector3 origin = t.position();
+    const Quaternion rotation = t.rotation();
+    const Vector3 local = Quaternion::Inverse(rotation) * (position - origin);
+    const Vector3 nearest = ShapeMath::ClosestPoint(Shape(), local);
+    // Inside, the shape answers the very point it was given: hand back the caller's point unrounded.
+    if (nearest.x == local.x && nearest.y == local.y && nearest.z == local.z) {
+        return position;
+    }
+    return origin + rotation * nearest;
+}
+
+void Collider::OnEnable() {
+    PhysicsWorld::Of(engine()).Add(*this);
+}
+
+void Collider::OnDisable() {
+    PhysicsWorld::Detach(*this);
+}
+
+void Collider::ShapeChanged() {
+    ++shapeVersion_;
+}
+
+} // namespace pelto
