@@ -1,0 +1,23 @@
+#pragma once
+
+namespace pelto {
+
+class Animator;
+struct AnimatorStateInfo;
+
+// Code attached to an animator state. Each animator that plays the controller makes its own instance
+// (Animator::GetBehaviour finds it); the animator calls it when the state is entered, in each step
+// while it plays (during a cross-fade too) and when it is left.
+class StateMachineBehaviour {
+public:
+    virtual ~StateMachineBehaviour() = default;
+
+    virtual void OnStateEnter(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
+                              int /*layerIndex*/) {}
+    virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
+                               int /*layerIndex*/) {}
+    virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
+                             int /*layerIndex*/) {}
+};
+
+} // namespace pelto
