@@ -6,8 +6,10 @@
 #include "Engine/Core/TypeName.h"
 #include "Engine/Storage/PlayerPrefsStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 namespace pelto {
 
@@ -83,8 +85,26 @@ Engine* Engine::TryCurrent() {
 }
 
 int Engine::AddHook(FramePhase phase, Hook hook) {
+    switch (phase) {
+    case FramePhase::Input:
+    case FramePhase::Physics:
+    case FramePhase::Contacts:
+    case FramePhase::Tweens:
+    case FramePhase::Animators:
+    case FramePhase::Render:
+    case FramePhase::EndOfFrame:
+        break;
+    default:
+        // Behaviours and routines own the other steps; a hook there would silently never run.
+        throw std::invalid_argument(std::string("the frame runs no hooks in its ") + FramePhaseName(phase) +
+                                    " step; use Input, Physics, Contacts, Tweens, Animators, Render or "
+                                    "EndOfFrame");
+    }
+    if (!hook) {
+        throw std::invalid_argument("Engine::AddHook needs a hook, got an empty one");
+    }
     int id = nextHookId_++;
-    hooks_[static_cast<size_t>(phase)].push_back({id, std::move(hook)});
+    hooks_[static_cast<size_t>(phase)].push_back({id, std::make_shared<Hook>(std::move(hook))});
     return id;
 }
 
@@ -96,8 +116,17 @@ void Engine::RemoveHook(int id) {
 
 void Engine::RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<size_t>(phase)];
-    for (size_t i = 0; i < list.size(); ++i) {
-        list[i].hook();
+    if (list.empty()) {
+        return;
+    }
+    // Hooks added during the pass run from the next pass; hooks removed during it do not run.
+    const std::vector<HookEntry> pass = list;
+    for (const HookEntry& entry : pass) {
+        const bool stillThere =
+            std::any_of(list.begin(), list.end(), [&](const HookEntry& e) { return e.hook == entry.hook; });
+        if (stillThere) {
+            (*entry.hook)();
+        }
     }
 }
 

@@ -122,9 +122,10 @@ private:
     FrameProfile profile_;
     std::unique_ptr<PlayerPrefsStore> prefs_;
 
+    // Shared, so a hook that adds or removes hooks while its phase runs cannot move or free itself.
     struct HookEntry {
         int id;
-        Hook hook;
+        std::shared_ptr<Hook> hook;
     };
     std::array<std::vector<HookEntry>, static_cast<size_t>(FramePhase::Count)> hooks_;
     int nextHookId_ = 1;

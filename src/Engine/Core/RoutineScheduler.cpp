@@ -7,12 +7,16 @@
 #include "Engine/Core/TypeName.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pelto {
 
 namespace {
-// Timed waits compare sums of frame lengths; this keeps "after 0.35 s" exact at 1/60 s frames.
-constexpr double kTimeSlack = 1e-9;
+// Timed waits compare sums of frame lengths with a length that usually came as a float: the slack
+// covers both roundings, so "after 0.35 s" or a float 1.7 s ends in the frame that reaches it.
+double Slack(double seconds) {
+    return 1e-9 + std::abs(seconds) * 1.2e-7;
+}
 } // namespace
 
 RoutineScheduler::RoutineScheduler(Engine& engine) : engine_(engine) {}
@@ -161,10 +165,11 @@ bool RoutineScheduler::IsReady(const RoutineState& s) const {
     case WaitKind::NextFrame:
         return time.frameCount > s.waitFrame;
     case WaitKind::ScaledSeconds:
-        return time.frameCount > s.waitFrame && time.time - s.waitStart + kTimeSlack >= s.waitSeconds;
+        return time.frameCount > s.waitFrame &&
+               time.time - s.waitStart + Slack(s.waitSeconds) >= s.waitSeconds;
     case WaitKind::RealSeconds:
         return time.frameCount > s.waitFrame &&
-               engine_.Clock().Now() - s.waitStart + kTimeSlack >= s.waitSeconds;
+               engine_.Clock().Now() - s.waitStart + Slack(s.waitSeconds) >= s.waitSeconds;
     case WaitKind::Until:
         return !s.until || s.until();
     default:

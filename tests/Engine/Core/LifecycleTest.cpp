@@ -312,5 +312,33 @@ TEST_F(LifecycleTest, FindObjectOfTypeSeesOnlyLiveActiveComponents) {
     EXPECT_EQ(FindObjectOfType<Behaviour>(), nullptr);
 }
 
+TEST_F(LifecycleTest, HooksAddedOrRemovedWhileTheirPhaseRunsTakeEffectAtTheNextPass) {
+    std::vector<std::string> calls;
+    int second = -1;
+    int third = -1;
+    E().AddHook(FramePhase::Tweens, [&] {
+        calls.push_back("first");
+        if (second < 0) {
+            // Many additions: the list must grow under the running hook without moving it.
+            for (int i = 0; i < 64; ++i) {
+                E().AddHook(FramePhase::Tweens, [] {});
+            }
+            second = E().AddHook(FramePhase::Tweens, [&] { calls.push_back("second"); });
+        }
+        if (third >= 0) {
+            E().RemoveHook(third);
+        }
+    });
+    third = E().AddHook(FramePhase::Tweens, [&] { calls.push_back("third"); });
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"})) << "third was removed before its turn";
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+
+    EXPECT_THROW(E().AddHook(FramePhase::Update, [] {}), std::invalid_argument) << "no hooks run there";
+    EXPECT_THROW(E().AddHook(FramePhase::Render, nullptr), std::invalid_argument);
+}
+
 } // namespace
 } // namespace pelto

@@ -81,6 +81,21 @@ TEST_F(RoutineTest, ScaledSecondsWaitForGameTimeAndStandStillAtTimeScaleZero) {
     EXPECT_THAT(frames, ElementsAre(-30)) << "only the real-time wait ends while time stands still";
 }
 
+TEST_F(RoutineTest, AFloatWaitEndsInTheFrameThatReachesIt) {
+    // 1.7f is a little above 1.7: the wait still ends at frame 102, not one frame late.
+    for (const auto& [seconds, frame] : {std::pair{1.7f, 102}, std::pair{0.1f, 6}, std::pair{2.5f, 150}}) {
+        Boot(EngineOptions{});
+        owner = &SceneObject::Create("owner").AddComponent<Behaviour>();
+        int endedAt = -1;
+        owner->StartRoutine([](float s, int& ended) -> Routine {
+            co_await WaitSeconds(s);
+            ended = Time::FrameCount();
+        }(seconds, endedAt));
+        Step(frame + 2);
+        EXPECT_EQ(endedAt, frame) << seconds;
+    }
+}
+
 TEST_F(RoutineTest, PhysicsStepWaitsResumeOncePerStep) {
     int steps = 0;
     owner->StartRoutine([](int& n) -> Routine {
