@@ -1,5 +1,6 @@
 #include "App/Application.h"
 
+#include "App/Assets/GameSounds.h"
 #include "App/CommandLine.h"
 #include "App/DataFolder.h"
 #include "App/SaveCommand.h"
@@ -66,7 +67,9 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     options.fixedFrameSeconds = cl.fixedDt;
     options.seed = cl.seed;
     options.dataFolder = dataFolder;
+    options.audio = !cl.audio.empty() ? cl.audio : cl.headless ? "null" : "default";
     Engine engine(options);
+    GameSounds::RegisterAll();
     RegisterMainScene(engine.Scenes());
     engine.Scenes().LoadScene("Main");
 

@@ -31,7 +31,7 @@ bool ParseDouble(const std::string& text, double& out) {
 
 const char* Usage() {
     return "usage: pelto [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
-           "             [--data-dir DIR] [--summary]\n"
+           "             [--data-dir DIR] [--summary] [--audio null|wave:FILE]\n"
            "       pelto save show|export|import TEXT [--data-dir DIR]\n"
            "       pelto --help\n"
            "\n"
@@ -41,6 +41,8 @@ const char* Usage() {
            "  --seed N         seed of the engine's random source, 0 to 4294967295 (default 0)\n"
            "  --data-dir DIR   folder for saved data (default $XDG_DATA_HOME/pelto or ~/.local/share/pelto)\n"
            "  --summary        print one JSON line describing the run as the last line at exit\n"
+           "  --audio OUT      null: no sound; wave:FILE: record what is played to a WAVE file, in real\n"
+           "                   time (default: the sound device in a window, null headless)\n"
            "  --help           print this text\n"
            "\n"
            "  save show        print the saved game record as JSON: both stored copies and which one is "
@@ -112,6 +114,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--seed needs a whole number from 0 to 4294967295");
             }
             o.seed = n;
+        } else if (a == "--audio") {
+            if (!value(v) || !(v == "null" || (v.starts_with("wave:") && v.size() > 5))) {
+                return fail("--audio needs null or wave:FILE");
+            }
+            o.audio = v;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) {
                 return fail("--data-dir needs a folder");

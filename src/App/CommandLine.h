@@ -20,6 +20,8 @@ struct CommandLine {
     uint32_t seed = 0;
     std::string dataDir; // empty: the default data folder
     bool summary = false;
+    // "null" or "wave:FILE"; empty: the default sound device in a window, the null output headless.
+    std::string audio;
 };
 
 struct ParseResult {

@@ -45,11 +45,28 @@ TEST(CommandLineTest, BadArgumentsAreRefusedWithAReason) {
         {"save", "show", "--frames", "3"},
         {"save", "show", "extra"},
         {"--headless", "save", "show"},
+        {"--audio"},
+        {"--audio", ""},
+        {"--audio", "wave:"},
+        {"--audio", "wave"},
+        {"--audio", "loud"},
+        {"--audio", "NULL"},
+        {"save", "show", "--audio", "null"},
     };
     for (const auto& args : cases) {
         ParseResult r = ParseCommandLine(args);
         EXPECT_NE(r.error, "") << args.front() << (args.size() > 1 ? " " + args[1] : "");
     }
+}
+
+TEST(CommandLineTest, TheAudioOutputIsNullOrAWaveFileAndUnsetByDefault) {
+    EXPECT_EQ(ParseCommandLine({}).options.audio, "");
+    for (const char* output : {"null", "wave:run.wav", "wave:/tmp/a b/run.wav"}) {
+        ParseResult r = ParseCommandLine({"--headless", "--audio", output});
+        EXPECT_EQ(r.error, "") << output;
+        EXPECT_EQ(r.options.audio, output);
+    }
+    EXPECT_NE(std::string(Usage()).find("--audio null|wave:FILE"), std::string::npos);
 }
 
 TEST(CommandLineTest, SaveCommandsTakeTheirTextAndTheDataFolder) {

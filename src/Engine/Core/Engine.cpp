@@ -1,5 +1,6 @@
 #include "Engine/Core/Engine.h"
 
+#include "Engine/Audio/Audio.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -59,6 +60,7 @@ Engine::Engine(EngineOptions options)
     time_.fixedStep = options_.fixedStep;
     screen_.SetSize(options_.screenWidth, options_.screenHeight);
     Random::InitState(options_.seed);
+    audio_ = std::make_unique<Audio>(*this, options_.audio);
     current = this;
 }
 
@@ -68,6 +70,8 @@ Engine::~Engine() {
     Lifecycle::RunDeferredDestroys(*this);
     Lifecycle::EmptyGraveyard(*this);
     graveyardScenes_.clear();
+    // After every source is gone, and while the hooks it added still exist.
+    audio_.reset();
     // After the scenes, whose OnDestroy may still change a preference.
     prefs_->SaveAtShutdown();
     current = nullptr;

@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pelto {
 
+class Audio;
 class Behaviour;
 class Component;
 class PlayerPrefsStore;
@@ -33,6 +35,8 @@ struct EngineOptions {
     int screenHeight = 960;
     // Where saves and stored preferences live; empty for an engine that keeps nothing.
     std::filesystem::path dataFolder{};
+    // The sound output: "null", "default", "loopback" or "wave:FILE" (see AudioOutputChoice).
+    std::string audio = "null";
 };
 
 // Time spent in each step of the last frame and in total, for profiling and benchmarks.
@@ -83,6 +87,7 @@ public:
     void SetClock(std::unique_ptr<FrameClock> clock) { clock_ = std::move(clock); }
     const FrameProfile& Profile() const { return profile_; }
     PlayerPrefsStore& Prefs() { return *prefs_; }
+    Audio& AudioDevice() { return *audio_; }
     // Keeps an unloaded scene until the objects it held are freed at the end of the frame.
     void BuryScene(std::unique_ptr<Scene> scene) { graveyardScenes_.push_back(std::move(scene)); }
 
@@ -121,6 +126,7 @@ private:
     SceneDirector scenes_;
     FrameProfile profile_;
     std::unique_ptr<PlayerPrefsStore> prefs_;
+    std::unique_ptr<Audio> audio_;
 
     // Shared, so a hook that adds or removes hooks while its phase runs cannot move or free itself.
     struct HookEntry {

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace pelto {
+
+enum class PlayState { Paused, Playing };
+
+} // namespace pelto
