@@ -26,7 +26,9 @@ void Mesh::SetChannel(std::vector<T>& channel, std::vector<T>&& values, const ch
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
-    if (!triangles_.empty()) {
+    // The triangles already fit the current vertices, so only fewer vertices need the scan (which
+    // would otherwise cost a deforming mesh a pass over every index each frame).
+    if (!triangles_.empty() && vertices.size() < vertices_.size()) {
         const int highest = *std::max_element(triangles_.begin(), triangles_.end());
         if (static_cast<size_t>(highest) >= vertices.size()) {
             throw std::invalid_argument(Describe(name) + ": " + std::to_string(vertices.size()) +
@@ -121,11 +123,15 @@ void Mesh::RecalculateBounds() {
     if (vertices_.empty()) {
         bounds_ = Bounds();
     } else {
+        // Inline comparisons, NaN-skipping like fmin/fmax: this runs for every vertex of every
+        // mesh that deforms each frame.
+        auto lower = [](float a, float b) { return (b < a || a != a) ? b : a; };
+        auto upper = [](float a, float b) { return (b > a || a != a) ? b : a; };
         Vector3 lo = vertices_.front();
         Vector3 hi = vertices_.front();
         for (const Vector3& v : vertices_) {
-            lo = Vector3::Min(lo, v);
-            hi = Vector3::Max(hi, v);
+            lo = Vector3(lower(lo.x, v.x), lower(lo.y, v.y), lower(lo.z, v.z));
+            hi = Vector3(upper(hi.x, v.x), upper(hi.y, v.y), upper(hi.z, v.z));
         }
         Bounds b;
         b.SetMinMax(lo, hi);
