@@ -2,11 +2,18 @@
 
 #include "App/Assets/GameSounds.h"
 #include "App/CommandLine.h"
+#include "App/CourseCommand.h"
 #include "App/DataFolder.h"
 #include "App/SaveCommand.h"
 #include "App/Scenes/MainScene.h"
+#include "App/Scenes/SnowballTuning.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
+#include "Game/Data/GameDataManager.h"
+#include "Game/Snowball/GameManager.h"
+#include "Game/Snowball/PinsChecker.h"
+#include "Game/Snowball/RoadManager.h"
+#include "Lib/Data/PeltoStorageManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +39,18 @@ double Round(double v, int digits) {
     return std::round(v * f) / f;
 }
 
+// The knock-downs of the stage in play: the pins the stage took at the goal, else the course's own.
+int Knockdowns(const GameManager* game) {
+    if (!game) {
+        return 0;
+    }
+    const PinsChecker* pins = game->pinsChecker.Get();
+    if (!pins && game->roadManager) {
+        pins = game->roadManager->GetPinsChecker();
+    }
+    return pins ? pins->KnockdownCount() : 0;
+}
+
 } // namespace
 
 int RunApplication(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -44,6 +63,9 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     if (cl.help) {
         out << Usage();
         return 0;
+    }
+    if (cl.course) {
+        return RunCourseCommand(*cl.course, out, err);
     }
 
     std::filesystem::path dataFolder;
@@ -58,6 +80,10 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     if (cl.save != SaveCommand::None) {
         return RunSaveCommand(cl, dataFolder, out, err);
     }
+    if (cl.stage == "runner") {
+        err << "pelto: the runner stage is not built yet; only --stage snowball can be played\n";
+        return 2;
+    }
 
     if (!cl.headless) {
         Log::Info("this build has no window yet: running headless");
@@ -69,8 +95,19 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     options.dataFolder = dataFolder;
     options.audio = !cl.audio.empty() ? cl.audio : cl.headless ? "null" : "default";
     Engine engine(options);
+    // The record and the storage files belong to this run's data folder.
+    PeltoStorageManager::Reset();
+    GameDataManager::Reset();
     GameSounds::RegisterAll();
-    RegisterMainScene(engine.Scenes());
+    MainSceneOptions sceneOptions;
+    sceneOptions.bot = cl.bot;
+    for (const std::string& text : cl.tunes) {
+        SnowballTuning::Entry entry;
+        SnowballTuning::Parse(text, entry); // checked with the other arguments
+        sceneOptions.tuning.push_back(entry);
+    }
+    RegisterMainScene(engine.Scenes(), sceneOptions);
+    const int stageBefore = GameDataManager::GameData().stage;
     engine.Scenes().LoadScene("Main");
 
     interrupted = false;
@@ -87,7 +124,14 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     std::signal(SIGTERM, previousTerm);
 
     if (cl.summary) {
+        const GameManager* game = engine.FindObjectOfType<GameManager>();
         nlohmann::ordered_json summary;
+        summary["mode"] = cl.stage;
+        summary["state"] = ToString(game ? game->gameState : GameState::None);
+        summary["stageBefore"] = stageBefore;
+        summary["stageAfter"] = GameDataManager::GameData().stage;
+        summary["coins"] = GameDataManager::GameData().coin;
+        summary["knockdowns"] = Knockdowns(game);
         summary["frames"] = frames;
         summary["simSeconds"] = Round(engine.TimeData().unscaledTime, 2);
         summary["wallSeconds"] = Round(wallSeconds, 2);

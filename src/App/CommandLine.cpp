@@ -1,5 +1,7 @@
 #include "App/CommandLine.h"
 
+#include "App/Scenes/SnowballTuning.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -30,26 +32,34 @@ bool ParseDouble(const std::string& text, double& out) {
 } // namespace
 
 const char* Usage() {
-    return "usage: pelto [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
-           "             [--data-dir DIR] [--summary] [--audio null|wave:FILE]\n"
+    return "usage: pelto [--stage snowball|runner] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
+           "             [--data-dir DIR] [--bot] [--summary] [--audio null|wave:FILE] [--tune NAME=VALUE]\n"
            "       pelto save show|export|import TEXT [--data-dir DIR]\n"
+           "       pelto course N\n"
            "       pelto --help\n"
            "\n"
+           "  --stage MODE     the stage mode to play: snowball (default) or runner\n"
            "  --headless       no window and no sound device; frames have a fixed length\n"
            "  --frames N       stop after N frames (N >= 0); headless runs go on until stopped without it\n"
            "  --fixed-dt S     length of a headless frame in seconds, 0 < S <= 1 (default 1/60)\n"
            "  --seed N         seed of the engine's random source, 0 to 4294967295 (default 0)\n"
            "  --data-dir DIR   folder for saved data (default $XDG_DATA_HOME/pelto or ~/.local/share/pelto)\n"
+           "  --bot            a bot plays the stage; the run ends a second after the stage does\n"
            "  --summary        print one JSON line describing the run as the last line at exit\n"
            "  --audio OUT      null: no sound; wave:FILE: record what is played to a WAVE file, in real\n"
            "                   time (default: the sound device in a window, null headless)\n"
+           "  --tune N=V       set a tuning value of the stage for this run (repeatable); N is one of\n"
+           "                   failRadius, growSpeed, moveSpeedDefault, moveSpeedMin,\n"
+           "                   sideMoveMagnification, sideFollowMagnification, roadCount\n"
            "  --help           print this text\n"
            "\n"
            "  save show        print the saved game record as JSON: both stored copies and which one is "
            "used\n"
            "  save export      print the stored text of the saved game record\n"
            "  save import TEXT make a stored text the saved game record (nothing changes if it is "
-           "unreadable)\n";
+           "unreadable)\n"
+           "  course N         print the snowball course of stage N (N >= 1): each segment's template and\n"
+           "                   length, each obstacle's template, position and turn, in course order\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -59,6 +69,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = std::move(message);
         return result;
     };
+    if (!args.empty() && args[0] == "course") {
+        int stage = 0;
+        if (args.size() < 2 || !ParseInteger(args[1], stage) || stage < 1) {
+            return fail("course needs a stage number of at least 1");
+        }
+        if (args.size() > 2) {
+            return fail("'" + args[2] + "' does not go with course");
+        }
+        o.course = stage;
+        return result;
+    }
     size_t first = 0;
     if (!args.empty() && args[0] == "save") {
         const std::string what = args.size() > 1 ? args[1] : "";
@@ -96,6 +117,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--summary") {
             o.summary = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--stage") {
+            if (!value(v) || (v != "snowball" && v != "runner")) {
+                return fail("--stage needs snowball or runner");
+            }
+            o.stage = v;
+        } else if (a == "--tune") {
+            SnowballTuning::Entry entry;
+            if (!value(v)) {
+                return fail("--tune needs NAME=VALUE");
+            }
+            if (std::string error = SnowballTuning::Parse(v, entry); !error.empty()) {
+                return fail("--tune " + v + ": " + error);
+            }
+            o.tunes.push_back(v);
         } else if (a == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseInteger(v, n) || n < 0) {

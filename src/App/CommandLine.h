@@ -13,7 +13,8 @@ enum class SaveCommand { None, Show, Export, Import };
 struct CommandLine {
     bool help = false;
     SaveCommand save = SaveCommand::None;
-    std::string importText; // the stored text of `pelto save import TEXT`
+    std::string importText;    // the stored text of `pelto save import TEXT`
+    std::optional<int> course; // the stage of `pelto course N`
     bool headless = false;
     std::optional<int64_t> frames;
     double fixedDt = 1.0 / 60.0;
@@ -22,6 +23,12 @@ struct CommandLine {
     bool summary = false;
     // "null" or "wave:FILE"; empty: the default sound device in a window, the null output headless.
     std::string audio;
+    // The stage mode: "snowball" or "runner".
+    std::string stage = "snowball";
+    // A bot plays the stage, and the run ends soon after the stage does.
+    bool bot = false;
+    // "name=value" settings of the stage's tuning, checked, in the order given.
+    std::vector<std::string> tunes;
 };
 
 struct ParseResult {

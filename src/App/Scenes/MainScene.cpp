@@ -1,12 +1,83 @@
 #include "App/Scenes/MainScene.h"
 
+#include "App/Scenes/SnowballBall.h"
+#include "App/Scenes/SnowballCourse.h"
+#include "App/Scenes/SnowballRig.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/Lifecycle.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Physics/BoxCollider.h"
+#include "Engine/UI/Text.h"
+#include "Game/Snowball/CameraPivot.h"
+#include "Game/Snowball/GameManager.h"
+#include "Game/Snowball/GoalTrigger.h"
+#include "Game/Snowball/RoadManager.h"
+#include "Game/Snowball/SnowBall.h"
+#include "Game/Snowball/SnowballBot.h"
+#include "Game/Snowball/StageProgress.h"
+#include "Lib/Device/VibrationManager.h"
+#include "Lib/Scene/TransitionManager.h"
+#include "Lib/Sound/SoundManager.h"
 
 namespace pelto {
 
-void RegisterMainScene(SceneDirector& scenes) {
-    // The stages fill this scene in; until then it holds only its camera rig's root.
-    scenes.Register("Main", [](Scene&) { SceneObject::Create("Main"); });
+namespace {
+
+std::vector<Ref<SceneObject>> Refs(const std::vector<SceneObject*>& objects) {
+    return {objects.begin(), objects.end()};
+}
+
+} // namespace
+
+GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
+    ConstructionScope construction(Engine::Current());
+
+    // The scene-wide managers the stage reaches through their instances.
+    SceneObject::Create("TransitionManager").AddComponent<TransitionManager>();
+    SceneObject::Create("SoundManager").AddComponent<SoundManager>();
+    SceneObject::Create("VibrationManager").AddComponent<VibrationManager>();
+
+    SceneObject& courseObject = SceneObject::Create("RoadManager");
+    RoadManager& course = courseObject.AddComponent<RoadManager>();
+    SnowballCourse::Register(course);
+    course.roadsParent = &SceneObject::Create("Roads").transform();
+
+    SnowBall& ball = SnowballBall::Create();
+    SnowballRig::Parts ui = SnowballRig::Build(scene);
+
+    GameManager& game = SceneObject::Create("GameManager").AddComponent<GameManager>();
+    game.titleObjectArray = Refs(ui.titleObjectArray);
+    game.stagePlayObjectArray = Refs(ui.stagePlayObjectArray);
+    game.failObjectArray = Refs(ui.failObjectArray);
+    game.resultPanel = &ui.resultPanel;
+    game.knockdownCountText = &ui.knockdownCountText;
+    game.knockdownCountAnimator = &ui.knockdownCountAnimator;
+    game.stageProgress = &ui.stageProgress;
+    game.snowBall = &ball;
+    game.roadManager = &course;
+    game.cameraPivot = &ui.cameraPivot;
+    game.cameraTransform = &ui.cameraTransform;
+
+    // The goal line across the last segment, where the progress bar fills: wide and tall enough
+    // for a grown ball anywhere across the road, deep enough that no frame steps over it.
+    SceneObject& goalObject = SceneObject::Create("Goal");
+    BoxCollider& goalVolume = goalObject.AddComponent<BoxCollider>();
+    goalVolume.SetIsTrigger(true);
+    goalVolume.SetSize(Vector3(SnowballCourse::RoadWidth + 6, 14, 1.5f));
+    goalVolume.SetCenter(Vector3(0, 5, 0));
+    GoalTrigger& goal = goalObject.AddComponent<GoalTrigger>();
+    goal.roadManager = &course;
+    goal.goalLerp = 0.6f;
+
+    if (options.bot) {
+        SceneObject::Create("SnowballBot").AddComponent<SnowballBot>().gameManager = &game;
+    }
+    SnowballTuning::Apply(options.tuning, game, ball, course);
+    return game;
+}
+
+void RegisterMainScene(SceneDirector& scenes, MainSceneOptions options) {
+    scenes.Register("Main", [options](Scene& scene) { BuildSnowballStage(scene, options); });
 }
 
 } // namespace pelto

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pelto {
+
+class GameManager;
+class RoadManager;
+class SnowBall;
+
+// The snowball stage's tuning values that one run may set from the command line (--tune
+// name=value): for trying a change out, and for runs that need the stage set up a particular way.
+class SnowballTuning {
+public:
+    struct Entry {
+        std::string name;
+        double value = 0;
+    };
+
+    // The names that can be set, in the order the usage lists them.
+    static const std::vector<std::string>& Names();
+
+    // Reads "name=value". Empty on success; else why the text is not a setting (unknown name, not a
+    // number, out of the name's range, a fraction where a whole number is needed).
+    static std::string Parse(const std::string& text, Entry& out);
+
+    // Sets the values on the stage's components, in order (a later setting of a name wins). Call it
+    // while the scene is being built, before the components wake.
+    static void Apply(const std::vector<Entry>& entries, GameManager& gameManager, SnowBall& snowBall,
+                      RoadManager& roadManager);
+};
+
+} // namespace pelto

@@ -1,0 +1,65 @@
+#include "Engine/Render/Camera.h"
+
+#include "Engine/Core/Screen.h"
+#include "Engine/Core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace pelto {
+
+void Camera::SetFieldOfView(float degrees) {
+    if (std::isnan(degrees)) {
+        return;
+    }
+    fieldOfView_ = std::clamp(degrees, MinFieldOfView, MaxFieldOfView);
+}
+
+void Camera::SetClipPlanes(float nearPlane, float farPlane) {
+    if (!std::isfinite(nearPlane) || !std::isfinite(farPlane) || nearPlane <= 0 || farPlane <= nearPlane) {
+        throw std::invalid_argument("clip planes need 0 < near < far");
+    }
+    near_ = nearPlane;
+    far_ = farPlane;
+}
+
+void Camera::SetDepth(float value) {
+    if (std::isfinite(value)) {
+        depth_ = value;
+    }
+}
+
+void Camera::SetRect(Rect normalized) {
+    if (!std::isfinite(normalized.x) || !std::isfinite(normalized.y) || !std::isfinite(normalized.width) ||
+        !std::isfinite(normalized.height)) {
+        return;
+    }
+    const float x0 = std::clamp(normalized.xMin(), 0.0f, 1.0f);
+    const float y0 = std::clamp(normalized.yMin(), 0.0f, 1.0f);
+    const float x1 = std::clamp(normalized.xMax(), x0, 1.0f);
+    const float y1 = std::clamp(normalized.yMax(), y0, 1.0f);
+    rect_ = Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+Rect Camera::pixelRect() const {
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    return Rect(rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h);
+}
+
+float Camera::aspect() const {
+    const Rect r = pixelRect();
+    return r.width > 0 && r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    return Matrix4x4::Perspective(fieldOfView_, aspect(), near_, far_);
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    const Transform& t = transform();
+    return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::One()).Inverse();
+}
+
+} // namespace pelto

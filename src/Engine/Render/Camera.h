@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Engine/Core/Behaviour.h"
+#include "Engine/Math/Color.h"
+#include "Engine/Math/Matrix4x4.h"
+#include "Engine/Math/Rect.h"
+
+namespace pelto {
+
+// A perspective camera at its node, looking along the node's forward. The renderer draws through the
+// enabled cameras in depth order (lowest first); headless runs keep the same settings so the game's
+// camera work can be checked without a window.
+class Camera : public Behaviour {
+public:
+    // Vertical field of view in degrees, kept within [MinFieldOfView, MaxFieldOfView]; a value that is
+    // not a number is ignored.
+    float fieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float degrees);
+    static constexpr float MinFieldOfView = 0.00001f;
+    static constexpr float MaxFieldOfView = 179.0f;
+
+    // Throws std::invalid_argument unless 0 < near < far, both finite.
+    float nearClipPlane() const { return near_; }
+    float farClipPlane() const { return far_; }
+    void SetClipPlanes(float nearPlane, float farPlane);
+
+    // Draw order among cameras; a non-finite value is ignored.
+    float depth() const { return depth_; }
+    void SetDepth(float value);
+
+    // The part of the screen drawn into, normalised (0..1 both ways, from the bottom-left). Clipped to
+    // the screen; a rectangle that is not finite is ignored.
+    Rect rect() const { return rect_; }
+    void SetRect(Rect normalized);
+    // The viewport in pixels of the current screen.
+    Rect pixelRect() const;
+    // Width over height of the viewport in pixels; 1 for an empty viewport.
+    float aspect() const;
+
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+    // Into OpenGL clip space from the camera's own space (+z forward, as the engine's nodes are).
+    Matrix4x4 projectionMatrix() const;
+    // World to the camera's own space (the node's scale is not applied).
+    Matrix4x4 worldToCameraMatrix() const;
+
+private:
+    float fieldOfView_ = 60;
+    float near_ = 0.3f;
+    float far_ = 1000;
+    float depth_ = 0;
+    Rect rect_{0, 0, 1, 1};
+};
+
+} // namespace pelto

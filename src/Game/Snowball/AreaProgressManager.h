@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Engine/Core/Behaviour.h"
+#include "Engine/Core/Ref.h"
+
+#include <vector>
+
+namespace pelto {
+
+class AreaProgressNode;
+
+// A row of stage markers: the block of as many stages as there are markers that holds the current
+// stage, with the cleared ones and the current one marked.
+class AreaProgressManager : public Behaviour {
+public:
+    // In display order.
+    std::vector<Ref<AreaProgressNode>> nodeArray;
+
+    void Awake() override;
+};
+
+} // namespace pelto

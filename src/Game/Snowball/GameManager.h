@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Engine/Core/Behaviour.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Math/Vector2.h"
+#include "Engine/UI/RaycastResult.h"
+#include "Game/Snowball/GameState.h"
+#include "Lib/Extensions/ActionExtensions.h"
+
+#include <functional>
+#include <vector>
+
+namespace pelto {
+
+class Animator;
+class CameraPivot;
+class PinsChecker;
+class RoadManager;
+class SceneObject;
+class SnowBall;
+class StageProgress;
+class Text;
+class Transform;
+
+// The controller of a snowball stage: its state machine, the finger that steers the ball while the
+// course carries it forward, the slope's pull on the speed, the camera rig's inputs, and the end of
+// the stage (the shot, the knock-down count, the result that advances and saves the stage number).
+// Each state installs one per-frame action; Update only runs it.
+class GameManager : public Behaviour {
+public:
+    // The steering range: the ball keeps within this distance of the road's centre line.
+    static constexpr float SideLimit = 5;
+
+    float moveSpeedDefault = 5;
+    float moveSpeedMin = 2.5f;
+    float defaultSpeedMagnification = 0.5f;
+    float lastSlopeSpeedMagnification = 2;
+    float sideMoveMagnification = 1;
+    float sideFollowMagnification = 0.5f;
+    float cameraFollowMagnification = 0.5f;
+    float futureDistance = 10;
+    std::vector<Ref<SceneObject>> titleObjectArray;
+    std::vector<Ref<SceneObject>> stagePlayObjectArray;
+    std::vector<Ref<SceneObject>> failObjectArray;
+    Ref<SceneObject> resultPanel;
+    Ref<Text> knockdownCountText;
+    Ref<pelto::Animator> knockdownCountAnimator;
+    Ref<StageProgress> stageProgress;
+    Ref<SnowBall> snowBall;
+    Ref<RoadManager> roadManager;
+    Ref<CameraPivot> cameraPivot;
+    Ref<Transform> cameraTransform;
+    std::vector<RaycastResult> raycastResults;
+    bool isTapping = false;
+    float firstTapPositionX = 0;
+    float firstTapSidePosition = 0;
+    GameState gameState = GameState::None;
+    std::function<void()> updateAction = ActionExtensions::EmptyAction();
+    float sidePosition = 0;
+    float moveSpeed = 0;
+    Ref<PinsChecker> pinsChecker;
+
+    // True when no interface piece lies under the screen position (pixels from the bottom-left).
+    bool CheckTap(Vector2 position);
+    // For a button of the scene: loads the Main scene again, which starts over from Title with
+    // whatever stage number the record now holds.
+    void OnReset();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // A shot that moves no pin gets no report from the pins, which would leave the stage at its goal
+    // for good. It ends at its result instead once the ball has fallen this far below the pins, has
+    // crawled along slower than missSpeed for missSeconds, or after shotTimeoutSeconds.
+    static constexpr float MissDrop = 5;
+    static constexpr float MissSpeed = 0.5f;
+    static constexpr float MissSeconds = 2;
+    static constexpr float ShotTimeoutSeconds = 15;
+
+private:
+    void ChangeState(GameState nextState);
+    bool ShotMissed();
+    void TitleAction();
+    void RunningAction();
+    void GoalAction();
+    void OnKnockdown(int count);
+    void OnAllStop();
+
+    float shotSeconds_ = 0;
+    float slowSeconds_ = 0;
+};
+
+} // namespace pelto

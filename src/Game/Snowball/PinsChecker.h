@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Engine/Core/Behaviour.h"
+#include "Engine/Core/Ref.h"
+#include "Lib/Extensions/ActionExtensions.h"
+
+#include <functional>
+#include <vector>
+
+namespace pelto {
+
+class Rigidbody;
+
+// Watches the pins every frame: counts those tilted past knockdownAngle, reports each rise of that
+// count, and reports once when the pins have come to rest after moving (or at once when all are down).
+class PinsChecker : public Behaviour {
+public:
+    float knockdownAngle = 10;
+    float stopSpeed = 0.1f;
+    std::vector<Ref<Rigidbody>> pinArray;
+    std::function<void(int)> knockdownAction = ActionExtensions::EmptyActionInt();
+    std::function<void()> allStopCallback = ActionExtensions::EmptyAction();
+    int knockdownCount = 0;
+    bool isMoving = false;
+
+    // Replaces both callbacks (an empty one becomes the shared do-nothing action).
+    void Initialize(std::function<void(int)> knockdownAction, std::function<void()> allStopCallback);
+
+    int KnockdownCount() const { return knockdownCount; }
+    bool IsStrike() const { return knockdownCount >= static_cast<int>(pinArray.size()); }
+
+    void Update() override;
+};
+
+} // namespace pelto

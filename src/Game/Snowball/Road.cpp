@@ -1,0 +1,274 @@
+#include "Game/Snowball/Road.h"
+
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/SystemRandom.h"
+#include "Engine/Math/Mathf.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Spline/Spline.h"
+#include "Engine/Spline/SplineMeshTiler.h"
+#include "Lib/Extensions/TransformExtensions.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace pelto {
+
+namespace {
+
+const Spline& SplineOf(const Road& road) {
+    const Spline* spline = road.roadSpline.Get();
+    if (!spline) {
+        throw std::logic_error("road \"" + road.gameObject().name + "\" has no spline");
+    }
+    return *spline;
+}
+
+} // namespace
+
+void Road::Initialize(int snowSizeX, int snowDensity, float minHeight, float upperHeight) {
+    if (snowSizeX < 1 || snowDensity < 1) {
+        throw std::invalid_argument("a snow field needs a width and a density of at least 1");
+    }
+    const Spline& spline = SplineOf(*this);
+    maxHeight = upperHeight;
+    if (SplineMeshTiler* tiler = roadMeshTiling.Get()) {
+        tiler->CreateMesh();
+        if (auto* surface = tiler->GetComponent<MeshFilter>()) {
+            surface->sharedMesh = tiler->mesh();
+        }
+    }
+
+    const float length = spline.Length();
+    xSize = snowSizeX * snowDensity + 1;
+    zSize = snowDensity * static_cast<int>(length) + 1;
+    const size_t count = static_cast<size_t>(xSize) * static_cast<size_t>(zSize);
+    vertices.assign(count, Vector3());
+    usedArray.assign(count, false);
+    std::vector<int> triangles;
+    triangles.reserve(6 * static_cast<size_t>(xSize - 1) * static_cast<size_t>(zSize - 1));
+
+    for (int i = 0; i < zSize; ++i) {
+        // A field shorter than one unit has a single row, at the start.
+        const float t =
+            zSize > 1 ? std::min(1.0f, static_cast<float>(i) / static_cast<float>(zSize - 1)) : 0.0f;
+        const SplineSample s = spline.GetSampleAt(t);
+        const Quaternion q = s.rotation;
+        // The end rows draw from a generator seeded alike in every segment, so the last row of one
+        // segment and the first of the next lie on each other and the snow has no seam.
+        const bool seeded = i == 0 || i == zSize - 1;
+        std::optional<SystemRandom> rows;
+        if (seeded) {
+            rows.emplace(0);
+        }
+        for (int j = 0; j < xSize; ++j) {
+            const bool edge = j == 0 || j == xSize - 1;
+            float dx = 0, h = -0.1f, dz = 0;
+            if (seeded) {
+                if (edge) {
+                    dz = 0.2f * static_cast<float>(rows->NextDouble()) - 0.1f;
+                } else {
+                    const float r1 = static_cast<float>(rows->NextDouble());
+                    const float r2 = static_cast<float>(rows->NextDouble());
+                    const float r3 = static_cast<float>(rows->NextDouble());
+                    h = (maxHeight - minHeight) * r1 + minHeight;
+                    dx = 0.2f * r2 - 0.1f;
+                    dz = 0.2f * r3 - 0.1f;
+                }
+            } else if (edge) {
+                dz = Random::Range(-0.1f, 0.1f);
+            } else {
+                h = Random::Range(minHeight, maxHeight);
+                dx = Random::Range(-0.1f, 0.1f);
+                dz = Random::Range(-0.1f, 0.1f);
+            }
+            const float x = static_cast<float>(j) / static_cast<float>(snowDensity) -
+                            static_cast<float>(snowSizeX) * 0.5f + dx;
+            const int index = j + xSize * i;
+            vertices[static_cast<size_t>(index)] = s.location + q * Vector3(x, h, dz);
+            usedArray[static_cast<size_t>(index)] = edge;
+            if (j < xSize - 1 && i < zSize - 1) {
+                const int a = index;
+                triangles.insert(triangles.end(), {a, a + xSize, a + 1, a + 1, a + xSize, a + xSize + 1});
+            }
+        }
+    }
+
+    // The field's own trigger volumes press their snow before the mesh is made: the same result as
+    // pressing the finished mesh, with one upload instead of one per volume.
+    TransformExtensions::FindAllChildrensComponent<Collider>(transform(),
+                                                             [this](Collider& c) { PressTrigger(c); });
+
+    mesh = std::make_shared<Mesh>(gameObject().name + " snow");
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    normals_ = mesh->normals();
+    if (MeshFilter* filter = snowMeshFilter.Get()) {
+        filter->sharedMesh = mesh;
+    }
+}
+
+RoadSample Road::GetSampleWorld(float t) const {
+    const SplineSample s = SplineOf(*this).GetSampleAt(t);
+    const Transform& node = transform();
+    const Quaternion rotation = node.rotation();
+    return RoadSample{node.position() + rotation * s.location, rotation * s.rotation, rotation * s.up};
+}
+
+Vector3 Road::CenterPosition() const {
+    return GetSampleWorld(0.5f).position;
+}
+
+float Road::Length() const {
+    return SplineOf(*this).Length();
+}
+
+Vector3 Road::PressVector(Vector3 localUp) const {
+    // No snow is higher than maxHeight, so this puts a pressed vertex at least 0.1 below the road.
+    return localUp * -(maxHeight + 0.1f);
+}
+
+void Road::MoveBall(float currentLerp, float radius, const Collider& snowBallCollider,
+                    const std::function<void(Vector3)>& collisionAction) {
+    if (!mesh) {
+        return;
+    }
+    const Transform& node = transform();
+    const Vector3 origin = node.position();
+    const Quaternion rotation = node.rotation();
+    const Vector3 local = Quaternion::Inverse(rotation) * (snowBallCollider.transform().position() - origin);
+
+    const float length = Length();
+    const float rows = static_cast<float>(zSize);
+    const float reach = radius / length * rows;
+    const int first = std::clamp(Mathf::RoundToInt(rows * currentLerp - reach), 0, zSize);
+    const int end = std::clamp(Mathf::RoundToInt(rows * currentLerp + reach), 0, zSize);
+    if (first >= end) {
+        return;
+    }
+
+    const Vector3 press = PressVector(SplineOf(*this).GetSampleAt(currentLerp).up);
+    const float radiusSquared = radius * radius;
+    int changedFirst = end, changedEnd = first;
+    for (int i = first; i < end; ++i) {
+        for (int j = 1; j < xSize; ++j) {
+            const size_t index = static_cast<size_t>(j + xSize * i);
+            // The cheap distance test first: most vertices of the window lie outside the ball.
+            if (usedArray[index] || !((vertices[index] - local).SqrMagnitude() < radiusSquared)) {
+                continue;
+            }
+            const Vector3 world = origin + rotation * vertices[index];
+            if (snowBallCollider.ClosestPoint(world) == world) {
+                collisionAction(world);
+                vertices[index] += press;
+                usedArray[index] = true;
+                changedFirst = std::min(changedFirst, i);
+                changedEnd = std::max(changedEnd, i + 1);
+            }
+        }
+    }
+    if (changedFirst < changedEnd) {
+        UploadSnow(changedFirst, changedEnd);
+    }
+}
+
+void Road::Collision(const Collider& collider) {
+    if (!mesh) {
+        return;
+    }
+    if (const auto [first, end] = PressTrigger(collider); first < end) {
+        UploadSnow(first, end);
+    }
+}
+
+std::pair<int, int> Road::PressTrigger(const Collider& collider) {
+    if (!collider.enabled() || !collider.isTrigger() || vertices.empty()) {
+        return {0, 0};
+    }
+    const Spline& spline = SplineOf(*this);
+    const Transform& node = transform();
+    const Vector3 origin = node.position();
+    const Quaternion rotation = node.rotation();
+    const Vector3 local = Quaternion::Inverse(rotation) * (collider.transform().position() - origin);
+
+    // Walk along the road while the samples come nearer; the last one before they recede is taken.
+    float best = std::numeric_limits<float>::infinity();
+    Vector3 up = Vector3::Up();
+    for (int i = 0; i < zSize; ++i) {
+        const SplineSample s = spline.GetSampleAt(static_cast<float>(i) / static_cast<float>(zSize));
+        const float d = (s.location - local).SqrMagnitude();
+        if (d > best) {
+            break;
+        }
+        best = d;
+        up = s.up;
+    }
+    const Vector3 press = PressVector(up);
+
+    // Nothing outside the volume's box can be inside it; the margin covers the equality tolerance.
+    Bounds box = collider.bounds();
+    box.Expand(0.001f);
+    int changedFirst = zSize, changedEnd = 0;
+    for (int i = 0; i < zSize; ++i) {
+        for (int j = 1; j < xSize; ++j) {
+            const size_t index = static_cast<size_t>(j + xSize * i);
+            if (usedArray[index]) {
+                continue;
+            }
+            const Vector3 world = origin + rotation * vertices[index];
+            if (!box.Contains(world) || collider.ClosestPoint(world) != world) {
+                continue;
+            }
+            vertices[index] += press;
+            usedArray[index] = true;
+            changedFirst = std::min(changedFirst, i);
+            changedEnd = std::max(changedEnd, i + 1);
+        }
+    }
+    return {changedFirst, changedEnd};
+}
+
+void Road::UploadSnow(int firstRow, int endRow) {
+    // The normals of the rows around the moved ones, summed over their triangles in the mesh's own
+    // order, come out exactly as Mesh::RecalculateNormals would make them, at a fraction of the cost.
+    const int quadRows = zSize - 1;
+    const int quadFirst = std::max(0, firstRow - 2);
+    const int quadEnd = std::min(quadRows, endRow + 1);
+    const int rowFirst = std::max(0, firstRow - 1);
+    const int rowEnd = std::min(zSize, endRow + 1);
+    if (quadFirst < quadEnd) {
+        const size_t stride = static_cast<size_t>(xSize);
+        const size_t base = static_cast<size_t>(quadFirst) * stride;
+        sums_.assign(static_cast<size_t>(quadEnd - quadFirst + 1) * stride, Vector3());
+        const std::vector<int>& triangles = mesh->triangles();
+        const size_t perRow = 6 * static_cast<size_t>(xSize - 1);
+        for (size_t k = static_cast<size_t>(quadFirst) * perRow; k < static_cast<size_t>(quadEnd) * perRow;
+             k += 3) {
+            const int a = triangles[k], b = triangles[k + 1], c = triangles[k + 2];
+            const Vector3 face =
+                Vector3::Cross(vertices[static_cast<size_t>(b)] - vertices[static_cast<size_t>(a)],
+                               vertices[static_cast<size_t>(c)] - vertices[static_cast<size_t>(a)]);
+            Vector3& sa = sums_[static_cast<size_t>(a) - base];
+            Vector3& sb = sums_[static_cast<size_t>(b) - base];
+            Vector3& sc = sums_[static_cast<size_t>(c) - base];
+            sa = sa + face;
+            sb = sb + face;
+            sc = sc + face;
+        }
+        for (size_t index = static_cast<size_t>(rowFirst) * stride;
+             index < static_cast<size_t>(rowEnd) * stride; ++index) {
+            const Vector3 n = sums_[index - base];
+            const float length = n.Magnitude();
+            normals_[index] = length > 0.0f ? n / length : Vector3();
+        }
+    }
+    mesh->SetVertices(vertices);
+    mesh->SetNormals(normals_);
+}
+
+} // namespace pelto

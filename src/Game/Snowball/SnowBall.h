@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Engine/Animation/Animator.h"
+#include "Engine/Core/Behaviour.h"
+#include "Engine/Core/ObjectTemplate.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Math/Vector3.h"
+#include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/SphereCollider.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshFilter.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pelto {
+
+class Transform;
+
+// The ball the player steers. Its surface grows toward every snow vertex it ploughs through, so it
+// swells lopsidedly; a rounding rule keeps every vertex at 0.75 or more of the largest radius. A
+// coarser copy of the same growth is its collision shape. An avatar walks behind it, pushing, and
+// at the goal the ball becomes a free rigid body shot at the pins.
+//
+// The component sits on the ball's root, which the stage places on the road every frame; `ball`
+// (the mesh and its collider, rolled and lifted here) and `avatarPivot` are nodes below it.
+class SnowBall : public Behaviour {
+public:
+    static constexpr const char* AvatarResourcePath = "Avatars/Stickman2";
+
+    float growSpeed = 0.002f;
+    float growRangeAnglePercentage = 0.25f;
+    float minRadiusPercentage = 0.75f;
+    float avatarRayHeight = 0.6f;
+    float avatarOffset = 1;
+    float avatarAnimationSpeedMagnification = 1;
+    float failRadius = 0.5f;
+    bool isShootForward = true;
+    TemplateRef destroyEffectTemplate;
+    TemplateRef shootEffectTemplate;
+    std::shared_ptr<const Mesh> snowBallMeshOrigin;
+    std::shared_ptr<const Mesh> collisionMeshOrigin;
+    Ref<Transform> ball;
+    Ref<MeshFilter> meshFilter;
+    Ref<pelto::MeshCollider> meshCollider;
+    Ref<SphereCollider> sphereCollider;
+    Ref<Rigidbody> _rigidbody;
+    Ref<Transform> avatarPivot;
+    float radius = 0.5f;
+    float height = 0.5f;
+    std::shared_ptr<Mesh> snowBallMesh;
+    std::vector<Vector3> snowBallVertices;
+    std::shared_ptr<Mesh> collisionMesh;
+    std::vector<Vector3> collisionVertices;
+    Ref<Animator> avatar;
+    std::function<void()> goalAction;
+    int snowballLayerMask = 0;
+    Vector3 lastVelocity;
+
+    SnowBall();
+
+    pelto::MeshCollider* MeshCollider() const { return meshCollider.Get(); }
+    float Radius() const { return radius; }
+
+    // Keeps the callback for whoever ends the run at the goal, and sets the avatar pushing.
+    void BeginMove(std::function<void()> goalAction);
+    // Rolls the ball for this frame; the stage has placed the root on the road already.
+    void Move(Vector3 velocity, Vector3 up, float speedMagnification);
+    // Grows the ball toward the snow vertex at this world position (the road's contact callback).
+    void CollisionSnow(Vector3 collisionPosition);
+    // Applies this frame's growth to both meshes, measures the ball and re-places the avatar. True
+    // when the ball is too small to go on.
+    bool UpdateMesh();
+    void UpdateAvatarPosition();
+
+    void Fail();
+    void Shoot();
+    void Result(bool isStrike);
+
+    void Awake() override;
+
+private:
+    void TriggerAvatar(const char* trigger);
+};
+
+} // namespace pelto
