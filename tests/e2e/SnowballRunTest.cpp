@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,32 +27,56 @@ struct StageLog {
     std::vector<std::string> course;
 };
 
+// What follows "[GameManager] " in a log line, or nothing.
+std::optional<std::string> ManagerLine(const std::string& line) {
+    static const std::string tag = "[GameManager] ";
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return line.substr(at + tag.size());
+}
+
+// The whole text as a decimal number, or nothing (std::regex cannot be used here: g++ 12 warns falsely
+// inside it in the sanitizer build).
+std::optional<int> Number(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(text);
+}
+
 StageLog ReadLog(const std::string& err) {
+    static const std::vector<std::string> states{"None", "Title", "Continue", "Running",
+                                                 "Fail", "Goal",  "Result"};
     StageLog log;
     std::istringstream lines(err);
     std::string line;
-    const std::regex state(R"(\[GameManager\] (None|Title|Continue|Running|Fail|Goal|Result)$)");
-    const std::regex knockdown(R"(\[GameManager\] knock-down (\d+)$)");
-    const std::regex stage(R"(\[GameManager\] stage (\d+): (.*)$)");
     bool result = false;
     while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, state)) {
-            log.states.push_back(m[1]);
-            result = result || m[1] == "Result";
-        } else if (std::regex_search(line, m, knockdown)) {
-            log.reports.push_back(std::stoi(m[1]));
+        const std::optional<std::string> said = ManagerLine(line);
+        if (!said) {
+            continue;
+        }
+        const std::string& text = *said;
+        if (std::find(states.begin(), states.end(), text) != states.end()) {
+            log.states.push_back(text);
+            result = result || text == "Result";
+        } else if (text.rfind("knock-down ", 0) == 0 && Number(text.substr(11))) {
+            log.reports.push_back(*Number(text.substr(11)));
             if (!result) {
-                log.reportsBeforeResult.push_back(m[1]);
+                log.reportsBeforeResult.push_back(text.substr(11));
             }
-        } else if (line.find("[GameManager] pins at rest") != std::string::npos) {
+        } else if (text == "pins at rest") {
             log.reports.push_back(-1);
             if (!result) {
                 log.reportsBeforeResult.push_back("rest");
             }
-        } else if (std::regex_search(line, m, stage)) {
-            log.stage = std::stoi(m[1]);
-            std::istringstream names(m[2].str());
+        } else if (text.rfind("stage ", 0) == 0 && text.find(": ") != std::string::npos &&
+                   Number(text.substr(6, text.find(": ") - 6))) {
+            const size_t colon = text.find(": ");
+            log.stage = *Number(text.substr(6, colon - 6));
+            std::istringstream names(text.substr(colon + 2));
             std::string name;
             while (std::getline(names, name, ',')) {
                 name.erase(0, name.find_first_not_of(' '));
@@ -72,11 +97,10 @@ std::vector<std::string> CourseTemplates(int stage) {
     std::vector<std::string> out;
     std::istringstream lines(r.out);
     std::string line;
-    const std::regex segment(R"(^(\S+) length )");
     while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, segment)) {
-            out.push_back(m[1]);
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && space > 0 && line.compare(space, 8, " length ") == 0) {
+            out.push_back(line.substr(0, space));
         }
     }
     return out;
