@@ -34,7 +34,7 @@ TEST(CourseCommandTest, PrintsTheSegmentsAndTheirObstaclesInCourseOrder) {
         float length = 0, x = 0, y = 0, z = 0, turn = 0;
         int used = 0;
         const char* line = lines[i].c_str();
-        if (std::sscanf(line, "Road%62s length %f%n", name + 4, &length, &used) == 2 &&
+        if (std::sscanf(line, "Road%59s length %f%n", name + 4, &length, &used) == 2 &&
             used == static_cast<int>(lines[i].size())) {
             segments.push_back(std::string("Road") + (name + 4));
             obstacleCounts.push_back(0);
