@@ -10,8 +10,6 @@
 namespace pelto {
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
     if (mesh) {
         for (Vector3 v : mesh->vertices()) {
             if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
@@ -19,12 +17,14 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
                                             "the collider keeps its old shape");
             }
         }
-        vertices = mesh->vertices();
-        triangles = mesh->triangles();
+        // Copied into the buffers already held: a deforming mesh is assigned again every frame.
+        bakedVertices_.assign(mesh->vertices().begin(), mesh->vertices().end());
+        bakedTriangles_.assign(mesh->triangles().begin(), mesh->triangles().end());
+    } else {
+        bakedVertices_.clear();
+        bakedTriangles_.clear();
     }
     mesh_ = std::move(mesh);
-    bakedVertices_ = std::move(vertices);
-    bakedTriangles_ = std::move(triangles);
     Bake();
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Render/Mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -54,6 +55,104 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
     Touch();
 }
 
+void Mesh::CheckRange(int first, size_t count, size_t size, const char* what) const {
+    if (first < 0 || static_cast<size_t>(first) > size || count > size - static_cast<size_t>(first)) {
+        throw std::invalid_argument(Describe(name) + ": " + std::to_string(count) + " " + what + " from " +
+                                    std::to_string(first) + " do not fit the " + std::to_string(size) +
+                                    " there are");
+    }
+}
+
+void Mesh::SetVertices(int first, std::span<const Vector3> values) {
+    CheckRange(first, values.size(), vertices_.size(), "vertices");
+    if (values.empty()) {
+        Touch();
+    } else if (values.size() < vertices_.size() && WidenBounds(first, values)) {
+        std::copy(values.begin(), values.end(), vertices_.begin() + first);
+        Bounds b;
+        b.SetMinMax(boundsMin_, boundsMax_);
+        bounds_ = b;
+        Touch();
+    } else {
+        std::copy(values.begin(), values.end(), vertices_.begin() + first);
+        RecalculateBounds();
+    }
+    Touch();
+}
+
+bool Mesh::WidenBounds(int first, std::span<const Vector3> values) {
+    float lo[3] = {boundsMin_.x, boundsMin_.y, boundsMin_.z};
+    float hi[3] = {boundsMax_.x, boundsMax_.y, boundsMax_.z};
+    for (int a = 0; a < 3; ++a) {
+        // A NaN corner means an axis with no number on it yet.
+        if (!(lo[a] <= hi[a])) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const Vector3& before = vertices_[static_cast<size_t>(first) + i];
+        const Vector3& after = values[i];
+        for (int a = 0; a < 3; ++a) {
+            const float o = a == 0 ? before.x : a == 1 ? before.y : before.z;
+            const float n = a == 0 ? after.x : a == 1 ? after.y : after.z;
+            if (std::bit_cast<uint32_t>(o) == std::bit_cast<uint32_t>(n)) {
+                continue;
+            }
+            // A vertex on a bound that moves further out still defines it, alone; one moving in may
+            // leave the bound to a value only a full pass finds.
+            if (o == lo[a]) {
+                if (!(n < lo[a]) || o == hi[a] || n == 0.0f) {
+                    return false;
+                }
+                lo[a] = n;
+                continue;
+            }
+            if (o == hi[a]) {
+                if (!(n > hi[a]) || n == 0.0f) {
+                    return false;
+                }
+                hi[a] = n;
+                continue;
+            }
+            // A full pass skips NaNs.
+            if (n != n) {
+                continue;
+            }
+            // Equal values differ in bits only for +0 and -0, where the full pass keeps whichever
+            // comes first.
+            if (n == lo[a] || n == hi[a]) {
+                if (n == 0.0f) {
+                    return false;
+                }
+                continue;
+            }
+            if (n < lo[a]) {
+                if (n == 0.0f) {
+                    return false;
+                }
+                lo[a] = n;
+            } else if (n > hi[a]) {
+                if (n == 0.0f) {
+                    return false;
+                }
+                hi[a] = n;
+            }
+        }
+    }
+    boundsMin_ = Vector3(lo[0], lo[1], lo[2]);
+    boundsMax_ = Vector3(hi[0], hi[1], hi[2]);
+    return true;
+}
+
+void Mesh::SetNormals(int first, std::span<const Vector3> values) {
+    if (normals_.empty()) {
+        throw std::invalid_argument(Describe(name) + ": has no normals to overwrite in part");
+    }
+    CheckRange(first, values.size(), normals_.size(), "normals");
+    std::copy(values.begin(), values.end(), normals_.begin() + first);
+    Touch();
+}
+
 void Mesh::SetTriangles(std::vector<int> triangles) {
     if (triangles.size() % 3 != 0) {
         throw std::invalid_argument(Describe(name) + ": " + std::to_string(triangles.size()) +
@@ -94,11 +193,14 @@ void Mesh::Clear() {
     colors_.clear();
     tangents_.clear();
     bounds_ = Bounds();
+    boundsMin_ = boundsMax_ = Vector3();
     Touch();
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<Vector3> sums(vertices_.size());
+    // Summed in place: a deforming mesh recalculates every frame, and its old normals' storage fits.
+    std::vector<Vector3>& sums = normals_;
+    sums.assign(vertices_.size(), Vector3());
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         const int a = triangles_[i];
         const int b = triangles_[i + 1];
@@ -115,13 +217,13 @@ void Mesh::RecalculateNormals() {
         const float length = n.Magnitude();
         n = length > 0.0f ? n / length : Vector3();
     }
-    normals_ = std::move(sums);
     Touch();
 }
 
 void Mesh::RecalculateBounds() {
     if (vertices_.empty()) {
         bounds_ = Bounds();
+        boundsMin_ = boundsMax_ = Vector3();
     } else {
         // Inline comparisons, NaN-skipping like fmin/fmax: this runs for every vertex of every
         // mesh that deforms each frame.
@@ -136,6 +238,8 @@ void Mesh::RecalculateBounds() {
         Bounds b;
         b.SetMinMax(lo, hi);
         bounds_ = b;
+        boundsMin_ = lo;
+        boundsMax_ = hi;
     }
     Touch();
 }

@@ -7,6 +7,7 @@
 #include "Engine/Math/Vector4.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     // (new entries are zero); throws std::invalid_argument if the triangles use a vertex that would
     // no longer exist (set the triangles first, or Clear()).
     void SetVertices(std::vector<Vector3> vertices);
+    // Overwrites the vertices from `first` on, the count unchanged: a deforming mesh then sends only
+    // what moved, and nothing is reallocated. The bounds come out exactly as RecalculateBounds would
+    // make them; for part of the mesh they are widened in place and recalculated only when a vertex
+    // that defined one moves inwards. Throws std::invalid_argument if the range does not lie within
+    // the vertices.
+    void SetVertices(int first, std::span<const Vector3> values);
     // Throws std::invalid_argument unless the count is a multiple of 3 and every index is in
     // [0, vertexCount).
     void SetTriangles(std::vector<int> triangles);
@@ -46,6 +53,9 @@ public:
     void SetNormals(std::vector<Vector3> normals);
     void SetColors(std::vector<Color> colors);
     void SetTangents(std::vector<Vector4> tangents);
+    // Overwrites the normals from `first` on; throws std::invalid_argument unless the mesh has
+    // normals and the range lies within them.
+    void SetNormals(int first, std::span<const Vector3> values);
 
     // Empties every channel (the name stays).
     void Clear();
@@ -59,6 +69,9 @@ private:
     template <class T>
     void SetChannel(std::vector<T>& channel, std::vector<T>&& values, const char* what);
     void Touch() { ++version_; }
+    void CheckRange(int first, size_t count, size_t size, const char* what) const;
+    // False when the change may move a bound the way only a full pass gets exactly right.
+    bool WidenBounds(int first, std::span<const Vector3> values);
 
     std::vector<Vector3> vertices_;
     std::vector<int> triangles_;
@@ -67,6 +80,9 @@ private:
     std::vector<Color> colors_;
     std::vector<Vector4> tangents_;
     Bounds bounds_;
+    // The corners bounds_ was made from, kept so that a partial update can widen them exactly.
+    Vector3 boundsMin_;
+    Vector3 boundsMax_;
     uint64_t version_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace pelto {
@@ -267,8 +268,14 @@ void Road::UploadSnow(int firstRow, int endRow) {
             normals_[index] = length > 0.0f ? n / length : Vector3();
         }
     }
-    mesh->SetVertices(vertices);
-    mesh->SetNormals(normals_);
+    // Only the moved rows and the normals around them go to the mesh; the rest is already there.
+    const std::span<const Vector3> all(vertices);
+    const size_t stride = static_cast<size_t>(xSize);
+    mesh->SetVertices(firstRow * xSize, all.subspan(static_cast<size_t>(firstRow) * stride,
+                                                    static_cast<size_t>(endRow - firstRow) * stride));
+    const std::span<const Vector3> normals(normals_);
+    mesh->SetNormals(rowFirst * xSize, normals.subspan(static_cast<size_t>(rowFirst) * stride,
+                                                       static_cast<size_t>(rowEnd - rowFirst) * stride));
 }
 
 } // namespace pelto

@@ -8,6 +8,7 @@
 #include "Engine/Math/Quaternion.h"
 #include "Engine/Physics/Physics.h"
 #include "Engine/Physics/RaycastHit.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Resources/Resources.h"
 #include "Game/Snowball/VertexGrowth.h"
 #include "Lib/Device/VibrationManager.h"
@@ -31,6 +32,15 @@ constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 bool SameBits(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);
+}
+
+// In place when the count is unchanged, so the mesh reallocates nothing.
+void Upload(Mesh& mesh, const std::vector<Vector3>& vertices) {
+    if (vertices.size() == mesh.vertices().size()) {
+        mesh.SetVertices(0, vertices);
+    } else {
+        mesh.SetVertices(vertices);
+    }
 }
 
 } // namespace
@@ -124,11 +134,11 @@ bool SnowBall::UpdateMesh() {
     }
 
     if (snowBallMesh && !SameBits(snowBallMesh->vertices(), snowBallVertices)) {
-        snowBallMesh->SetVertices(snowBallVertices);
+        Upload(*snowBallMesh, snowBallVertices);
         snowBallMesh->RecalculateNormals();
     }
     if (collisionMesh && !SameBits(collisionMesh->vertices(), collisionVertices)) {
-        collisionMesh->SetVertices(collisionVertices);
+        Upload(*collisionMesh, collisionVertices);
         // The collider bakes its shape on assignment, so it is given the mesh again.
         if (meshCollider) {
             meshCollider->SetSharedMesh(collisionMesh);

@@ -31,7 +31,9 @@ void ConvexHull::Build(std::span<const Vector3> points) {
     if (points.empty()) {
         return;
     }
-    btConvexHullComputer computer;
+    // Kept between builds: a deforming collider rebuilds its hull every frame, and the computer's
+    // output arrays (cleared by each compute) then keep their storage.
+    thread_local btConvexHullComputer computer;
     computer.compute(&points[0].x, static_cast<int>(sizeof(Vector3)), static_cast<int>(points.size()), 0, 0);
     const int n = computer.vertices.size();
     if (n == 0) {
@@ -52,7 +54,7 @@ void ConvexHull::Build(std::span<const Vector3> points) {
     inner /= static_cast<float>(vertices_.size());
 
     // Each face is a convex polygon: fan it into triangles wound outward, and keep its plane.
-    std::vector<int> polygon;
+    thread_local std::vector<int> polygon;
     double volume = 0;
     double moment[3] = {0, 0, 0};
     for (int f = 0; f < computer.faces.size(); ++f) {

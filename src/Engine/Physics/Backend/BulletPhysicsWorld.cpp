@@ -777,6 +777,7 @@ struct PhysicsWorld::Impl {
         };
         std::vector<Pair> pairs;
         std::map<std::pair<int64_t, int64_t>, size_t> index;
+        std::set<std::pair<int64_t, int64_t>> now;
         const int n = dispatcher.getNumManifolds();
         for (int m = 0; m < n; ++m) {
             btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -794,6 +795,11 @@ struct PhysicsWorld::Impl {
                 ColliderSlot* a = flip ? s1 : s0;
                 ColliderSlot* b = flip ? s0 : s1;
                 auto key = std::make_pair(a->collider->InstanceId(), b->collider->InstanceId());
+                // A contact that goes on raises no event, so its points are not gathered.
+                if (touching.count(key)) {
+                    now.insert(key);
+                    continue;
+                }
                 auto [it, added] = index.try_emplace(key, pairs.size());
                 if (added) {
                     Pair fresh;
@@ -816,13 +822,8 @@ struct PhysicsWorld::Impl {
             }
         }
 
-        std::set<std::pair<int64_t, int64_t>> now;
         for (Pair& p : pairs) {
             auto key = std::make_pair(p.a->collider->InstanceId(), p.b->collider->InstanceId());
-            if (touching.count(key)) {
-                now.insert(key);
-                continue;
-            }
             // A contact begins when the shapes really touch; it lasts while the library keeps its points.
             if (p.nearest > 0) {
                 continue;
