@@ -12,7 +12,6 @@
 #include <complex>
 #include <memory>
 #include <numbers>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,15 +159,21 @@ std::vector<Match> Matches(const std::vector<double>& ncc, double threshold, siz
     return out;
 }
 
+// The counts of the "[GameManager] knock-down N" lines (read by hand: g++ 12 warns falsely inside
+// std::regex in the sanitizer build).
 std::vector<int> KnockdownReports(const std::string& err) {
+    static const std::string tag = "[GameManager] knock-down ";
     std::vector<int> counts;
     std::istringstream lines(err);
     std::string line;
-    const std::regex knockdown(R"(\[GameManager\] knock-down (\d+)$)");
     while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, knockdown)) {
-            counts.push_back(std::stoi(m[1]));
+        const size_t at = line.find(tag);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::string number = line.substr(at + tag.size());
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+            counts.push_back(std::stoi(number));
         }
     }
     return counts;
