@@ -46,32 +46,33 @@ DecodedWav DecodeWavFile(const std::filesystem::path& path) {
     if (!rw) {
         throw std::runtime_error(fmt::format("cannot open sound file {}: {}", path.string(), SDL_GetError()));
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec layout;
     uint8_t* buffer = nullptr;
     uint32_t length = 0;
     // freesrc = 1: SDL closes the stream whatever happens.
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &layout, &buffer, &length)) {
         throw std::runtime_error(fmt::format("cannot read sound file {}: {}", path.string(), SDL_GetError()));
     }
     DecodedWav out;
-    const int bytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    const bool known = spec.format == AUDIO_U8 || spec.format == AUDIO_S8 || spec.format == AUDIO_S16LSB ||
-                       spec.format == AUDIO_S32LSB || spec.format == AUDIO_F32LSB;
-    if (!known || (spec.channels != 1 && spec.channels != 2) || spec.freq <= 0) {
+    const int bytes = SDL_AUDIO_BITSIZE(layout.format) / 8;
+    const bool known = layout.format == AUDIO_U8 || layout.format == AUDIO_S8 ||
+                       layout.format == AUDIO_S16LSB || layout.format == AUDIO_S32LSB ||
+                       layout.format == AUDIO_F32LSB;
+    if (!known || (layout.channels != 1 && layout.channels != 2) || layout.freq <= 0) {
         SDL_FreeWAV(buffer);
         throw std::runtime_error(
             fmt::format("sound file {} has an unsupported format ({} channels, {} Hz, format {:#x})",
-                        path.string(), spec.channels, spec.freq, spec.format));
+                        path.string(), layout.channels, layout.freq, layout.format));
     }
-    const size_t frameBytes = static_cast<size_t>(bytes) * spec.channels;
+    const size_t frameBytes = static_cast<size_t>(bytes) * layout.channels;
     const size_t frames = length / frameBytes;
-    out.samples.resize(frames * spec.channels);
+    out.samples.resize(frames * layout.channels);
     for (size_t i = 0; i < out.samples.size(); ++i) {
-        out.samples[i] = Sample(buffer + i * bytes, spec.format);
+        out.samples[i] = Sample(buffer + i * bytes, layout.format);
     }
     SDL_FreeWAV(buffer);
-    out.channels = spec.channels;
-    out.frequency = spec.freq;
+    out.channels = layout.channels;
+    out.frequency = layout.freq;
     return out;
 }
 
