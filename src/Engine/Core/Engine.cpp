@@ -114,22 +114,35 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
 
 void Engine::RemoveHook(int id) {
     for (auto& list : hooks_) {
-        std::erase_if(list, [id](const HookEntry& e) { return e.id == id; });
+        if (hooksRunning_ > 0) {
+            // A pass is walking the lists: empty the entry now, drop it when the pass ends.
+            for (HookEntry& e : list) {
+                if (e.id == id) {
+                    e.hook.reset();
+                    hooksRemoved_ = true;
+                }
+            }
+        } else {
+            std::erase_if(list, [id](const HookEntry& e) { return e.id == id; });
+        }
     }
 }
 
 void Engine::RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<size_t>(phase)];
-    if (list.empty()) {
-        return;
+    // Hooks added during the pass run from the next pass; hooks removed during it do not run. The
+    // running hook is held by its own reference, so growing the list cannot move or free it.
+    const size_t count = list.size();
+    ++hooksRunning_;
+    for (size_t i = 0; i < count; ++i) {
+        if (const std::shared_ptr<Hook> hook = list[i].hook) {
+            (*hook)();
+        }
     }
-    // Hooks added during the pass run from the next pass; hooks removed during it do not run.
-    const std::vector<HookEntry> pass = list;
-    for (const HookEntry& entry : pass) {
-        const bool stillThere =
-            std::any_of(list.begin(), list.end(), [&](const HookEntry& e) { return e.hook == entry.hook; });
-        if (stillThere) {
-            (*entry.hook)();
+    if (--hooksRunning_ == 0 && hooksRemoved_) {
+        hooksRemoved_ = false;
+        for (auto& each : hooks_) {
+            std::erase_if(each, [](const HookEntry& e) { return !e.hook; });
         }
     }
 }

@@ -135,6 +135,8 @@ private:
     };
     std::array<std::vector<HookEntry>, static_cast<size_t>(FramePhase::Count)> hooks_;
     int nextHookId_ = 1;
+    int hooksRunning_ = 0;
+    bool hooksRemoved_ = false;
 
     // Lifecycle bookkeeping (see Lifecycle).
     // Kept with the hooks a behaviour has shown to be empty, so the frame does not touch it for them.
