@@ -102,7 +102,7 @@ void Shape(const char* name, Transform& parent, const std::shared_ptr<Mesh>& mes
     SceneObject& o = Node(name, parent, localPosition);
     o.transform().SetLocalScale(scale);
     o.AddComponent<MeshFilter>().sharedMesh = mesh;
-    o.AddComponent<MeshRenderer>().color = color;
+    o.AddComponent<MeshRenderer>().material().SetColorValue(color);
 }
 
 // A limb hanging from its joint node: a cylinder `length` long, a ball at the joint.
@@ -433,7 +433,7 @@ SnowBall& SnowballBall::Create(Transform* parent) {
     // Resting on the road already on the title screen, before the first roll lifts it.
     ball.transform().SetLocalPosition(Vector3(0, StartRadius, 0));
     auto& filter = ball.AddComponent<MeshFilter>();
-    ball.AddComponent<MeshRenderer>().color = kSnow;
+    ball.AddComponent<MeshRenderer>().material().SetColorValue(kSnow);
     auto& meshCollider = ball.AddComponent<MeshCollider>();
     meshCollider.SetConvex(true);
     auto& sphere = ball.AddComponent<SphereCollider>();

@@ -269,7 +269,7 @@ SceneObject& MeshObject(const std::string& name, Transform& parent, std::shared_
     o.transform().SetLocalPosition(localPosition);
     o.transform().SetLocalRotation(localRotation);
     o.AddComponent<MeshFilter>().sharedMesh = std::move(mesh);
-    o.AddComponent<MeshRenderer>().color = color;
+    o.AddComponent<MeshRenderer>().material().SetColorValue(color);
     return o;
 }
 
@@ -413,7 +413,7 @@ void BuildRoadSurface(SceneObject& root, Road& road, const RoadShape& shape, con
 
     SceneObject& snow = SceneObject::Create("Snow", &node);
     road.snowMeshFilter = &snow.AddComponent<MeshFilter>();
-    snow.AddComponent<MeshRenderer>().color = kSnowColor;
+    snow.AddComponent<MeshRenderer>().material().SetColorValue(kSnowColor);
 
     MeshObject("BankLeft", node, meshes.leftBank, kBankColor);
     MeshObject("BankRight", node, meshes.rightBank, kBankColor);
@@ -473,10 +473,11 @@ std::shared_ptr<const AnimatorController> LightsController() {
             blue.AddKey(0, phase > 0 ? 0.2f : 1.0f);
             blue.AddKey(0.3f, phase > 0 ? 1.0f : 0.2f);
             blue.AddKey(0.6f, phase > 0 ? 0.2f : 1.0f);
-            flash->SetCurve<MeshRenderer>(
-                path, "color.b",
-                std::function<float&(MeshRenderer&)>([](MeshRenderer& r) -> float& { return r.color.b; }),
-                blue);
+            flash->SetCurve<MeshRenderer>(path, "color.b",
+                                          std::function<float&(MeshRenderer&)>([](MeshRenderer& r) -> float& {
+                                              return r.material().ColorProperty(Material::ColorId()).b;
+                                          }),
+                                          blue);
             for (TransformCurveChannel channel :
                  {TransformCurveChannel::LocalScaleX, TransformCurveChannel::LocalScaleY,
                   TransformCurveChannel::LocalScaleZ}) {
@@ -609,7 +610,7 @@ TemplateRef RoadTemplate(RoadShape shape, bool last) {
         // surface creeps over.
         tiler.generateCollider = !last;
         root.AddComponent<MeshFilter>();
-        root.AddComponent<MeshRenderer>().color = kRoadColor;
+        root.AddComponent<MeshRenderer>().material().SetColorValue(kRoadColor);
         Road& road = last ? root.AddComponent<LastRoad>() : root.AddComponent<Road>();
         road.roadSpline = &spline;
         road.roadMeshTiling = &tiler;

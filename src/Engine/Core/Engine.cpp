@@ -259,9 +259,11 @@ void Engine::Frame() {
     }
     {
         PhaseTimer t(profile_, FramePhase::Render);
-        RunHooks(FramePhase::Render);
+        // The overlay pass first, so the renderer hook draws its pictures over everything else.
+        render_.overlay.Clear();
         ForEachStarted(Behaviour::kOverlayHook,
                        [](Behaviour& b) { CallHook(b, "OnOverlay", [&] { b.OnOverlay(); }); });
+        RunHooks(FramePhase::Render);
     }
     {
         PhaseTimer t(profile_, FramePhase::EndOfFrame);

@@ -8,6 +8,7 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/RenderState.h"
 
 #include <array>
 #include <cstdint>
@@ -88,6 +89,7 @@ public:
     const FrameProfile& Profile() const { return profile_; }
     PlayerPrefsStore& Prefs() { return *prefs_; }
     Audio& AudioDevice() { return *audio_; }
+    RenderState& RenderData() { return render_; }
     // Keeps an unloaded scene until the objects it held are freed at the end of the frame.
     void BuryScene(std::unique_ptr<Scene> scene) { graveyardScenes_.push_back(std::move(scene)); }
 
@@ -122,6 +124,7 @@ private:
     TimeState time_;
     InputState input_;
     ScreenState screen_;
+    RenderState render_;
     RoutineScheduler routines_;
     SceneDirector scenes_;
     FrameProfile profile_;

@@ -112,4 +112,8 @@ void Input::SetMultiTouchEnabled(bool enabled) {
     State().multiTouchEnabled = enabled;
 }
 
+DeviceOrientation Input::deviceOrientation() {
+    return State().deviceOrientation;
+}
+
 } // namespace pelto

@@ -70,6 +70,17 @@ enum class KeyCode {
     Count
 };
 
+// What the motion sensor says of the device's attitude.
+enum class DeviceOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    FaceUp = 5,
+    FaceDown = 6
+};
+
 // Pointer and key state of one engine. The platform layer (or a test, or an input script) queues
 // events between frames; at the start of a frame they are applied in order, which sets what went
 // down and up during that frame.
@@ -93,6 +104,8 @@ public:
     bool AnyKeyDown() const;
 
     bool multiTouchEnabled = true;
+    // Set by the platform layer (or a test); a desktop has no sensor and reports Unknown.
+    DeviceOrientation deviceOrientation = DeviceOrientation::Unknown;
 
 private:
     enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
@@ -126,6 +139,7 @@ public:
     static bool AnyKeyDown();
     static bool MultiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);
+    static DeviceOrientation deviceOrientation();
 
 private:
     static InputState& State();

@@ -39,6 +39,12 @@ public:
     bool RequestedFullScreen() const { return requestedFullScreen_; }
     void ClearResolutionRequest() { hasRequest_ = false; }
 
+    // Which orientations the screen may turn to while the orientation is AutoRotation.
+    bool autorotateToPortrait = true;
+    bool autorotateToPortraitUpsideDown = true;
+    bool autorotateToLandscapeLeft = true;
+    bool autorotateToLandscapeRight = true;
+
     int targetFrameRate = -1;
     int sleepTimeout = -1;
 

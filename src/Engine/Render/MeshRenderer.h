@@ -1,14 +1,10 @@
 #pragma once
 
-#include "Engine/Core/Behaviour.h"
-#include "Engine/Math/Color.h"
+#include "Engine/Render/Renderer.h"
 
 namespace pelto {
 
-// Draws the mesh of the MeshFilter on its object at the object's placement, lit, in one colour.
-class MeshRenderer : public Behaviour {
-public:
-    Color color{1, 1, 1, 1};
-};
+// Draws the mesh of the MeshFilter on its object at the object's placement with its material.
+class MeshRenderer : public Renderer {};
 
 } // namespace pelto

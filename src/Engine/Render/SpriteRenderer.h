@@ -1,16 +1,19 @@
 #pragma once
 
-#include "Engine/Core/Behaviour.h"
+#include "Engine/Math/Color.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/Sprite.h"
 
 #include <memory>
 
 namespace pelto {
 
-// Draws a sprite in the world at its object's placement; null draws nothing.
-class SpriteRenderer : public Behaviour {
+// Draws a sprite in the world at its object's placement, tinted by `color`; null draws nothing. With
+// no material it is drawn unlit and alpha blended.
+class SpriteRenderer : public Renderer {
 public:
     std::shared_ptr<Sprite> sprite;
+    Color color = Color::White();
 };
 
 } // namespace pelto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Render/Material.h"
 #include "Engine/Render/Sprite.h"
 #include "Engine/UI/Graphic.h"
 
@@ -11,6 +12,8 @@ namespace pelto {
 class Image : public Graphic {
 public:
     std::shared_ptr<Sprite> sprite;
+    // Drawn with this material when set (its textures and blend), else plain.
+    std::shared_ptr<Material> material;
 };
 
 } // namespace pelto

@@ -1,0 +1,35 @@
+#include "Engine/Render/RenderState.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Storage/PersistentData.h"
+
+namespace pelto {
+
+Color RenderSettings::AmbientLight() {
+    return Engine::Current().RenderData().ambientLight;
+}
+
+void RenderSettings::SetAmbientLight(Color c) {
+    Engine::Current().RenderData().ambientLight = c;
+}
+
+void GUI::DrawTexture(Rect position, const std::shared_ptr<Texture2D>& texture, Color tint) {
+    Quad2D q;
+    q.rect = position;
+    q.color = tint;
+    q.texture = texture;
+    Engine::Current().RenderData().overlay.quads.push_back(std::move(q));
+}
+
+void ScreenCapture::CaptureScreenshot(const std::filesystem::path& filename) {
+    RenderState& state = Engine::Current().RenderData();
+    std::filesystem::path path = filename.is_absolute() ? filename : PersistentData::Path() / filename;
+    if (!state.hasRenderer) {
+        Log::Warningf("no renderer: the screen capture '{}' is not written", path.string());
+        return;
+    }
+    state.captureRequests.push_back(std::move(path));
+}
+
+} // namespace pelto
