@@ -43,8 +43,8 @@ void Camera::SetRect(Rect normalized) {
 }
 
 Rect Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::Width());
-    const float h = static_cast<float>(Screen::Height());
+    const float w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::Width());
+    const float h = static_cast<float>(targetTexture ? targetTexture->height() : Screen::Height());
     return Rect(rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h);
 }
 

@@ -4,6 +4,9 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Math/Rect.h"
+#include "Engine/Render/RenderTexture.h"
+
+#include <memory>
 
 namespace pelto {
 
@@ -32,12 +35,15 @@ public:
     // the screen; a rectangle that is not finite is ignored.
     Rect rect() const { return rect_; }
     void SetRect(Rect normalized);
-    // The viewport in pixels of the current screen.
+    // The viewport in pixels of the target: the render texture when there is one, else the screen.
     Rect pixelRect() const;
     // Width over height of the viewport in pixels; 1 for an empty viewport.
     float aspect() const;
 
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    // Null draws to the screen; otherwise the camera draws into this picture, before the screen's
+    // cameras, so they can show it the same frame.
+    std::shared_ptr<RenderTexture> targetTexture;
 
     // Into OpenGL clip space from the camera's own space (+z forward, as the engine's nodes are).
     Matrix4x4 projectionMatrix() const;

@@ -14,12 +14,14 @@ struct RenderStats {
     double interfaceSeconds = 0; // the interface and the overlay
     int drawCalls = 0;
     int meshUploads = 0;
+    int textureUploads = 0;
 };
 
 // Draws an engine's loaded scenes into a window's GL context each frame: every enabled camera in depth
 // order (render-texture cameras first), then the interface, then the overlay pass's pictures, then
 // writes the screen captures asked for, then shows the picture. Attach installs it as the engine's
-// Render hook and marks the engine as having a renderer; the window must outlive it.
+// Render hook and marks the engine as having a renderer; the window must outlive it, and the engine
+// must outlive the attachment (Detach, or destroy the renderer, first).
 class FrameRenderer {
 public:
     static std::unique_ptr<FrameRenderer> Create(Window& window);

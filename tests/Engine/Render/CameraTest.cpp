@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace pelto {
@@ -26,6 +27,17 @@ TEST_F(CameraTest, TheAspectIsTheViewportsShareOfTheScreenInPixels) {
     EXPECT_EQ(camera.pixelRect(), Rect(0, 0, 1080, 960));
     E().ScreenData().SetSize(2160, 1080);
     EXPECT_FLOAT_EQ(camera.aspect(), 2160.0f / 540.0f) << "the aspect follows a new screen size at once";
+}
+
+TEST_F(CameraTest, ACameraWithARenderTextureMeasuresItsViewportInTheTexture) {
+    E().ScreenData().SetSize(1080, 1920);
+    Camera& camera = Make();
+    camera.targetTexture = std::make_shared<RenderTexture>(200, 100);
+    camera.SetRect(Rect(0.5f, 0, 0.5f, 1));
+    EXPECT_EQ(camera.pixelRect(), Rect(100, 0, 100, 100));
+    EXPECT_FLOAT_EQ(camera.aspect(), 1.0f) << "the screen's shape does not matter";
+    camera.targetTexture.reset();
+    EXPECT_EQ(camera.pixelRect(), Rect(540, 0, 540, 1920));
 }
 
 TEST_F(CameraTest, AViewportIsClippedToTheScreenAndAnEmptyOneHasAspectOne) {

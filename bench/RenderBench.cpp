@@ -1,0 +1,124 @@
+// Cost of one drawn frame offscreen (540 x 960, the GL the machine has): N lit meshes, and a large
+// mesh that deforms every frame as the snow and the ball do.
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Lifecycle.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Platform/Window.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/FrameRenderer.h"
+#include "Engine/Render/Light.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/MeshRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace pelto {
+namespace {
+
+// A grid of side x side quads in the xz plane, facing up.
+std::shared_ptr<Mesh> Grid(int side, float size) {
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    for (int z = 0; z <= side; ++z) {
+        for (int x = 0; x <= side; ++x) {
+            vertices.push_back({size * (static_cast<float>(x) / side - 0.5f), 0,
+                                size * (static_cast<float>(z) / side - 0.5f)});
+        }
+    }
+    for (int z = 0; z < side; ++z) {
+        for (int x = 0; x < side; ++x) {
+            const int a = z * (side + 1) + x;
+            triangles.insert(triangles.end(), {a, a + side + 1, a + side + 2, a, a + side + 2, a + 1});
+        }
+    }
+    auto mesh = std::make_shared<Mesh>("grid");
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(triangles);
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+// state.range(0) lit meshes of 2 x 8 x 8 triangles; state.range(1) the side of a grid that deforms
+// every frame (0 for none).
+void BM_RenderFrame(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Warning);
+    EngineOptions options;
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    Engine engine(options);
+    std::unique_ptr<Window> window;
+    try {
+        window = Window::Open({.width = 540, .height = 960, .visible = false});
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    window->PumpEvents(engine);
+    auto renderer = FrameRenderer::Create(*window);
+    renderer->Attach(engine);
+
+    auto material = std::make_shared<Material>(ShaderKind::Lit);
+    material->SetColorValue(Color(0.9f, 0.95f, 1.0f));
+    std::shared_ptr<Mesh> deforming;
+    {
+        ConstructionScope scope(engine);
+        SceneObject& cam = SceneObject::Create("Camera");
+        cam.transform().SetPosition({0, 12, -12});
+        cam.transform().LookAt({0, 0, 0});
+        cam.AddComponent<Camera>();
+        SceneObject& sun = SceneObject::Create("Sun");
+        sun.transform().SetEulerAngles({50, -30, 0});
+        sun.AddComponent<Light>();
+        auto tile = Grid(8, 0.8f);
+        const int n = static_cast<int>(state.range(0));
+        for (int i = 0; i < n; ++i) {
+            SceneObject& o = SceneObject::Create("Tile");
+            o.transform().SetPosition({static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20) - 5});
+            o.AddComponent<MeshFilter>().sharedMesh = tile;
+            o.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+        }
+        if (state.range(1) > 0) {
+            deforming = Grid(static_cast<int>(state.range(1)), 20);
+            SceneObject& o = SceneObject::Create("Snow");
+            o.AddComponent<MeshFilter>().sharedMesh = deforming;
+            o.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+        }
+    }
+    engine.Frame();
+    double sceneSeconds = 0;
+    double uploads = 0;
+    int frame = 0;
+    std::vector<Vector3> row;
+    for (auto _ : state) {
+        if (deforming) {
+            // One row of the field pressed down a little, as a rolling ball does.
+            const int side = static_cast<int>(state.range(1)) + 1;
+            const int first = (frame++ % side) * side;
+            row.assign(deforming->vertices().begin() + first, deforming->vertices().begin() + first + side);
+            for (Vector3& v : row) {
+                v.y -= 0.001f;
+            }
+            deforming->SetVertices(first, std::span<const Vector3>(row));
+        }
+        engine.Frame();
+        sceneSeconds += renderer->LastFrame().sceneSeconds;
+        uploads += renderer->LastFrame().meshUploads;
+    }
+    state.counters["drawCalls"] = renderer->LastFrame().drawCalls;
+    state.counters["sceneMsPerFrame"] = 1000.0 * sceneSeconds / static_cast<double>(state.iterations());
+    state.counters["uploadsPerFrame"] = uploads / static_cast<double>(state.iterations());
+    renderer.reset();
+}
+BENCHMARK(BM_RenderFrame)
+    ->Args({1, 0})
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({0, 200})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace pelto

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Engine/Render/Texture2D.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace pelto {
+
+// A GL texture for each Texture2D drawn, uploaded again when the texture's version moves. Entries
+// hold the textures weakly; Sweep frees the GL textures of those that are gone.
+class GlTextureCache {
+public:
+    GlTextureCache();
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    // The GL name to sample; plain white for null or a destroyed texture.
+    GLuint Get(const std::shared_ptr<Texture2D>& texture, int& uploads);
+    GLuint white() const { return white_; }
+    void Sweep();
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<Texture2D> texture;
+        GLuint id = 0;
+        uint64_t version = 0;
+        int width = 0;
+        int height = 0;
+        bool uploaded = false;
+    };
+
+    std::unordered_map<const Texture2D*, Entry> entries_;
+    GLuint white_ = 0;
+};
+
+} // namespace pelto

@@ -1,0 +1,109 @@
+#include "Engine/Render/Backend/ShaderSources.h"
+
+namespace pelto {
+
+namespace {
+
+std::string Header(ShaderSources::Dialect dialect) {
+    return dialect == ShaderSources::Dialect::Desktop ? "#version 330 core\n"
+                                                      : "#version 300 es\nprecision highp float;\n";
+}
+
+// Attribute slots match the vertex buffers of meshes and of streamed quads.
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uMainST;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV * uMainST.xy + uMainST.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lambert with a soft wrap: light reaches a little past the terminator, so rounded snow keeps its
+// shape on the shadow side instead of going flat grey.
+constexpr const char* kLit = R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec3 uLightDirection; // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEmission;
+uniform vec3 uCameraPosition;
+uniform float uHasNormals;
+
+out vec4 fragColor;
+
+const float kWrap = 0.35;
+
+void main() {
+    vec3 n;
+    if (uHasNormals > 0.5) {
+        n = normalize(vNormal);
+    } else {
+        // No normals given: each face lit flat, from the slope of the surface on screen.
+        n = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
+        if (dot(n, uCameraPosition - vWorldPosition) < 0.0) {
+            n = -n;
+        }
+    }
+    float diffuse = max((dot(n, uLightDirection) + kWrap) / (1.0 + kWrap), 0.0);
+    vec4 base = uColor * texture(uMainTex, vUV) * vColor;
+    vec3 rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+// Unlit, transparent, particles and the interface: main texture blended towards the sub texture
+// (a plain draw binds the same texture to both, or lerps by 0).
+constexpr const char* kUnlit = R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform sampler2D uMainTex;
+uniform sampler2D uSubTex;
+uniform float uTexLerp;
+uniform vec4 uColor;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 texel = mix(texture(uMainTex, vUV), texture(uSubTex, vUV), clamp(uTexLerp, 0.0, 1.0));
+    fragColor = uColor * texel * vColor;
+}
+)";
+
+} // namespace
+
+std::string ShaderSources::Vertex(Program, Dialect dialect) {
+    return Header(dialect) + kVertex;
+}
+
+std::string ShaderSources::Fragment(Program program, Dialect dialect) {
+    return Header(dialect) + (program == Program::Lit ? kLit : kUnlit);
+}
+
+} // namespace pelto

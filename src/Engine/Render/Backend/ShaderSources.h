@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace pelto {
+
+// Every GLSL program of the renderer, kept in one place. The bodies are written once in the common
+// subset of desktop GLSL 3.30 and GLSL ES 3.00, and only the header differs, so the same text runs on
+// a phone's OpenGL ES 3.0.
+class ShaderSources {
+public:
+    enum class Dialect { Desktop, Embedded };
+    enum class Program { Lit, Unlit };
+
+    static std::string Vertex(Program program, Dialect dialect);
+    static std::string Fragment(Program program, Dialect dialect);
+};
+
+} // namespace pelto
