@@ -298,6 +298,7 @@ void Lifecycle::DestroyNow(Component& c) {
         if (it->get() == &c) {
             o.engine().graveyardComponents_.push_back(std::move(*it));
             o.components_.erase(it);
+            SceneObject::TouchStructure();
             break;
         }
     }

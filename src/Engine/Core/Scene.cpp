@@ -24,6 +24,7 @@ std::vector<SceneObject*> Scene::GetRootGameObjects() const {
 void Scene::Add(std::unique_ptr<SceneObject> object) {
     object->scene_ = this;
     objects_.push_back(std::move(object));
+    SceneObject::TouchStructure();
 }
 
 std::unique_ptr<SceneObject> Scene::Remove(SceneObject& object) {
@@ -34,6 +35,7 @@ std::unique_ptr<SceneObject> Scene::Remove(SceneObject& object) {
     }
     std::unique_ptr<SceneObject> out = std::move(*it);
     objects_.erase(it);
+    SceneObject::TouchStructure();
     return out;
 }
 

@@ -28,7 +28,20 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent) {
     return ref;
 }
 
+namespace {
+uint64_t structureVersion = 0;
+} // namespace
+
+uint64_t SceneObject::StructureVersion() {
+    return structureVersion;
+}
+
+void SceneObject::TouchStructure() {
+    ++structureVersion;
+}
+
 void SceneObject::Attach(std::unique_ptr<Component> component) {
+    TouchStructure();
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));

@@ -6,6 +6,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -107,6 +108,11 @@ public:
         }
         return nullptr;
     }
+
+    // Moves whenever any object anywhere is added or removed, gains or loses a component, or changes
+    // parent, so a walker can keep what it found in the hierarchy until the next change.
+    static uint64_t StructureVersion();
+    static void TouchStructure();
 
     int componentCount() const { return static_cast<int>(components_.size()); }
     Component& GetComponentAt(int index) const { return *components_.at(static_cast<size_t>(index)); }

@@ -192,6 +192,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parent_->RemoveChild(this);
     }
     parent_ = newParent;
+    SceneObject::TouchStructure();
     if (newParent) {
         newParent->children_.push_back(this);
         Scene& target = newParent->gameObject().scene();

@@ -2,6 +2,10 @@
 
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/IBeginDragHandler.h"
+#include "Engine/UI/IDragHandler.h"
+#include "Engine/UI/IEndDragHandler.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Support/EngineFixture.h"
@@ -17,6 +21,19 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+// A strip that scrolls by dragging, noting what it hears.
+class DragStrip : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+public:
+    void OnBeginDrag(PointerEventData& e) override {
+        heard.push_back("begin@" + std::to_string(int(e.position.x)));
+    }
+    void OnDrag(PointerEventData& e) override {
+        heard.push_back("drag@" + std::to_string(int(e.position.x)));
+    }
+    void OnEndDrag(PointerEventData&) override { heard.push_back("end"); }
+    std::vector<std::string> heard;
+};
 
 class EventSystemTest : public test::EngineFixture {
 protected:
@@ -101,6 +118,46 @@ TEST_F(EventSystemTest, AGraphicDestroyedAfterTheRaycastReadsAsGone) {
     DestroyImmediate(box.gameObject());
     EXPECT_FALSE(results[0].isValid());
     EXPECT_EQ(results[0].gameObject(), nullptr);
+}
+
+TEST_F(EventSystemTest, ADragBeginsPastTheThresholdAndADragOnAnotherObjectCancelsTheClick) {
+    System();
+    Image& strip = Add("Strip", Rect(0, 0, 500, 100));
+    DragStrip& drag = strip.gameObject().AddComponent<DragStrip>();
+    Image& item = Add("Item", Rect(0, 0, 100, 100), &strip.transform());
+    int clicks = 0;
+    item.gameObject().AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    InputState& input = E().InputData();
+    Step();
+    struct Move {
+        float x;
+        std::vector<std::string> heard; // since the last row
+    };
+    input.QueuePointerDown(Vector2(50, 50));
+    Step();
+    for (const Move& m : {Move{55, {}}, Move{59.9f, {}}, Move{61, {"begin@61", "drag@61"}}, Move{61, {}},
+                          Move{300, {"drag@300"}}}) {
+        drag.heard.clear();
+        input.QueuePointerMove(Vector2(m.x, 50));
+        Step();
+        EXPECT_EQ(drag.heard, m.heard) << m.x;
+    }
+    drag.heard.clear();
+    input.QueuePointerMove(Vector2(50, 50));
+    input.QueuePointerUp(Vector2(50, 50));
+    Step();
+    EXPECT_THAT(drag.heard, ElementsAre("drag@50", "end"));
+    EXPECT_EQ(clicks, 0) << "the strip took the drag, so the item's press ended without a click";
+
+    drag.heard.clear();
+    input.QueuePointerDown(Vector2(50, 50));
+    Step();
+    input.QueuePointerMove(Vector2(55, 50));
+    Step();
+    input.QueuePointerUp(Vector2(55, 50));
+    Step();
+    EXPECT_THAT(drag.heard, IsEmpty()) << "within the threshold no drag starts";
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace
