@@ -1,6 +1,7 @@
 #include "Engine/Core/Engine.h"
 
 #include "Engine/Audio/Audio.h"
+#include "Engine/Core/EngineStartup.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -62,6 +63,8 @@ Engine::Engine(EngineOptions options)
     Random::InitState(options_.seed);
     audio_ = std::make_unique<Audio>(*this, options_.audio);
     current = this;
+    // Last, so the game's start-up settings can use the facades and win over the defaults.
+    EngineStartup::RunAll(*this);
 }
 
 Engine::~Engine() {
