@@ -2,11 +2,13 @@
 
 #include "App/Scenes/SnowballBall.h"
 #include "App/Scenes/SnowballCourse.h"
+#include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/SnowballRig.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/GameManager.h"
@@ -36,6 +38,7 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     SceneObject::Create("TransitionManager").AddComponent<TransitionManager>();
     SceneObject::Create("SoundManager").AddComponent<SoundManager>();
     SceneObject::Create("VibrationManager").AddComponent<VibrationManager>();
+    SnowballLook::AddSunAndSky();
 
     SceneObject& courseObject = SceneObject::Create("RoadManager");
     RoadManager& course = courseObject.AddComponent<RoadManager>();
@@ -57,6 +60,16 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     game.roadManager = &course;
     game.cameraPivot = &ui.cameraPivot;
     game.cameraTransform = &ui.cameraTransform;
+    // Both panels' buttons reload the scene: after a failure the same stage starts again, after the
+    // result the next one (the result has already saved the new stage number).
+    const Ref<GameManager> reset(&game);
+    for (Button* button : {&ui.retryButton, &ui.nextButton}) {
+        button->onClick.AddListener([reset] {
+            if (GameManager* g = reset.Get()) {
+                g->OnReset();
+            }
+        });
+    }
 
     // The goal line across the last segment, where the progress bar fills: wide and tall enough
     // for a grown ball anywhere across the road, deep enough that no frame steps over it.

@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballBall.h"
 
+#include "App/Scenes/SnowballLook.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/AnimationCurve.h"
 #include "Engine/Animation/Animator.h"
@@ -381,6 +382,8 @@ const std::shared_ptr<Mesh>& SnowballBall::BallMesh() {
     static const std::shared_ptr<Mesh> mesh = [] {
         auto m = Icosphere(StartRadius, MeshFrequency);
         m->name = "SnowBall";
+        // Blotches on the ball show it roll, and stretch where it grows.
+        SnowballLook::TintBall(*m);
         return m;
     }();
     return mesh;
@@ -433,7 +436,7 @@ SnowBall& SnowballBall::Create(Transform* parent) {
     // Resting on the road already on the title screen, before the first roll lifts it.
     ball.transform().SetLocalPosition(Vector3(0, StartRadius, 0));
     auto& filter = ball.AddComponent<MeshFilter>();
-    ball.AddComponent<MeshRenderer>().material().SetColorValue(kSnow);
+    ball.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(SnowballLook::Surface::Ball));
     auto& meshCollider = ball.AddComponent<MeshCollider>();
     meshCollider.SetConvex(true);
     auto& sphere = ball.AddComponent<SphereCollider>();

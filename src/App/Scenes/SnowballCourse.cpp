@@ -1,5 +1,7 @@
 #include "App/Scenes/SnowballCourse.h"
 
+#include "App/Scenes/SnowFieldTint.h"
+#include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/SnowballPins.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/AnimationCurve.h"
@@ -10,6 +12,7 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Mathf.h"
 #include "Engine/Particles/ParticleSystem.h"
+#include "Engine/Particles/ParticleSystemRenderer.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/SphereCollider.h"
@@ -39,20 +42,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// Colours of the course.
-const Color kRoadColor(0.60f, 0.68f, 0.77f);
-const Color kSnowColor(0.97f, 0.98f, 1.0f);
-const Color kBankColor(0.90f, 0.93f, 0.97f);
-const Color kGroundColor(0.93f, 0.95f, 0.98f);
-const Color kRockColor(0.46f, 0.45f, 0.44f);
-const Color kIceColor(0.68f, 0.86f, 0.96f, 0.85f);
-const Color kGravelColor(0.52f, 0.44f, 0.37f);
-const Color kWoodColor(0.46f, 0.31f, 0.19f);
-const Color kPineColor(0.14f, 0.34f, 0.22f);
-const Color kLaneColor(0.86f, 0.72f, 0.50f);
-const Color kPostColor(0.22f, 0.22f, 0.27f);
-const Color kLampColor(1.0f, 0.93f, 0.70f);
-const Color kCliffColor(0.56f, 0.58f, 0.64f);
+using Surface = SnowballLook::Surface;
 
 float Smooth(float u) {
     u = std::clamp(u, 0.0f, 1.0f);
@@ -245,12 +235,17 @@ std::shared_ptr<Mesh> Sweep(const std::string& name, const Spline& spline,
     const float length = spline.Length() * (to - from);
     const int rows = std::max(2, static_cast<int>(std::ceil(length)) + 1);
     const int across = static_cast<int>(profile.size());
+    // A picture tile every kTile units, across and along.
+    constexpr float kTile = 3;
+    std::vector<Vector2> uv;
     for (int i = 0; i < rows; ++i) {
         const float t = from + (to - from) * static_cast<float>(i) / static_cast<float>(rows - 1);
         const SplineSample s = spline.GetSampleAt(t);
         const Quaternion q = level ? LevelFrame(s) : s.rotation;
+        const float along = spline.Length() * t / kTile;
         for (const Vector2& p : profile) {
             b.Add(s.location + q * Vector3(p.x, p.y, 0));
+            uv.emplace_back(p.x / kTile, along);
         }
         if (i + 1 < rows) {
             for (int j = 0; j + 1 < across; ++j) {
@@ -260,16 +255,18 @@ std::shared_ptr<Mesh> Sweep(const std::string& name, const Spline& spline,
             }
         }
     }
-    return b.Build(name);
+    auto mesh = b.Build(name);
+    mesh->SetUV(std::move(uv));
+    return mesh;
 }
 
-SceneObject& MeshObject(const std::string& name, Transform& parent, std::shared_ptr<Mesh> mesh, Color color,
-                        Vector3 localPosition = {}, Quaternion localRotation = {}) {
+SceneObject& MeshObject(const std::string& name, Transform& parent, std::shared_ptr<Mesh> mesh,
+                        Surface surface, Vector3 localPosition = {}, Quaternion localRotation = {}) {
     SceneObject& o = SceneObject::Create(name, &parent);
     o.transform().SetLocalPosition(localPosition);
     o.transform().SetLocalRotation(localRotation);
     o.AddComponent<MeshFilter>().sharedMesh = std::move(mesh);
-    o.AddComponent<MeshRenderer>().material().SetColorValue(color);
+    o.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(surface));
     return o;
 }
 
@@ -314,8 +311,8 @@ void AddPine(Transform& parent, Vector3 position, float scale) {
     pine.transform().SetLocalPosition(position);
     pine.transform().SetLocalRotation(Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0));
     pine.transform().SetLocalScale(Vector3(scale, scale, scale));
-    MeshObject("Trunk", pine.transform(), TrunkMesh(), kWoodColor);
-    MeshObject("Branches", pine.transform(), PineMesh(), kPineColor);
+    MeshObject("Trunk", pine.transform(), TrunkMesh(), Surface::Wood);
+    MeshObject("Branches", pine.transform(), PineMesh(), Surface::Pine);
 }
 
 // ---- road shapes -----------------------------------------------------------------------------
@@ -413,12 +410,13 @@ void BuildRoadSurface(SceneObject& root, Road& road, const RoadShape& shape, con
 
     SceneObject& snow = SceneObject::Create("Snow", &node);
     road.snowMeshFilter = &snow.AddComponent<MeshFilter>();
-    snow.AddComponent<MeshRenderer>().material().SetColorValue(kSnowColor);
+    snow.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(Surface::Snow));
+    snow.AddComponent<SnowFieldTint>().road = &road;
 
-    MeshObject("BankLeft", node, meshes.leftBank, kBankColor);
-    MeshObject("BankRight", node, meshes.rightBank, kBankColor);
-    MeshObject("GroundLeft", node, meshes.leftGround, kGroundColor);
-    MeshObject("GroundRight", node, meshes.rightGround, kGroundColor);
+    MeshObject("BankLeft", node, meshes.leftBank, Surface::Bank);
+    MeshObject("BankRight", node, meshes.rightBank, Surface::Bank);
+    MeshObject("GroundLeft", node, meshes.leftGround, Surface::Ground);
+    MeshObject("GroundRight", node, meshes.rightGround, Surface::Ground);
 
     for (const Patch& patch : shape.patches) {
         const SplineSample s = spline.GetSampleAt(patch.t);
@@ -469,15 +467,23 @@ std::shared_ptr<const AnimatorController> LightsController() {
             const std::string path = "Lamp" + std::to_string(lamp) + "/Head";
             // Neighbouring lamps flash in turn.
             const float phase = lamp % 2 == 0 ? 0.0f : 0.3f;
-            AnimationCurve blue;
-            blue.AddKey(0, phase > 0 ? 0.2f : 1.0f);
-            blue.AddKey(0.3f, phase > 0 ? 1.0f : 0.2f);
-            blue.AddKey(0.6f, phase > 0 ? 0.2f : 1.0f);
-            flash->SetCurve<MeshRenderer>(path, "color.b",
-                                          std::function<float&(MeshRenderer&)>([](MeshRenderer& r) -> float& {
-                                              return r.material().ColorProperty(Material::ColorId()).b;
-                                          }),
-                                          blue);
+            // The lamp's glow swings from its resting level to a flash brighter than white.
+            auto part = [](Color c, int channel) { return channel == 0 ? c.r : channel == 1 ? c.g : c.b; };
+            for (int channel = 0; channel < 3; ++channel) {
+                const float low = part(SnowballLook::LampGlow, channel);
+                const float high = part(SnowballLook::LampFlash, channel);
+                AnimationCurve glow;
+                glow.AddKey(0, phase > 0 ? low : high);
+                glow.AddKey(0.3f, phase > 0 ? high : low);
+                glow.AddKey(0.6f, phase > 0 ? low : high);
+                flash->SetCurve<MeshRenderer>(
+                    path, std::string("_EmissionColor.") + "rgb"[channel],
+                    std::function<float&(MeshRenderer&)>([channel](MeshRenderer& r) -> float& {
+                        Color& c = r.material().ColorProperty(Material::EmissionColorId());
+                        return channel == 0 ? c.r : channel == 1 ? c.g : c.b;
+                    }),
+                    glow);
+            }
             for (TransformCurveChannel channel :
                  {TransformCurveChannel::LocalScaleX, TransformCurveChannel::LocalScaleY,
                   TransformCurveChannel::LocalScaleZ}) {
@@ -503,7 +509,7 @@ void BuildLane(SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
     Transform& node = root.transform();
     const Spline& spline = *road.roadSpline;
     SceneObject& lane = SceneObject::Create("Lane", &node);
-    MeshObject("Deck", lane.transform(), meshes.lane, kLaneColor);
+    MeshObject("Deck", lane.transform(), meshes.lane, Surface::Lane);
 
     // No snow on the lane.
     {
@@ -533,7 +539,7 @@ void BuildLane(SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
     }
 
     const SplineSample foul = spline.GetSampleAt(SnowballCourse::LaneStart);
-    MeshObject("FoulLine", lane.transform(), meshes.foulLine, Color(0.85f, 0.15f, 0.15f),
+    MeshObject("FoulLine", lane.transform(), meshes.foulLine, Surface::FoulLine,
                foul.location + foul.up * 0.015f, foul.rotation);
 
     const SplineSample spot = spline.GetSampleAt(SnowballCourse::HeadPinAt);
@@ -545,7 +551,7 @@ void BuildLane(SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
     // A snow cushion behind the pins stops the ball and the flying pins.
     const SplineSample back = spline.GetSampleAt(SnowballCourse::CushionAt);
     SceneObject& cushion =
-        MeshObject("Cushion", lane.transform(), BoxMesh("Cushion", Vector3(12.5f, 2.6f, 1.6f)), kBankColor,
+        MeshObject("Cushion", lane.transform(), BoxMesh("Cushion", Vector3(12.5f, 2.6f, 1.6f)), Surface::Bank,
                    back.location + back.up * 1.3f, back.rotation);
     cushion.AddComponent<BoxCollider>().SetSize(Vector3(12.5f, 2.6f, 1.6f));
 
@@ -558,9 +564,9 @@ void BuildLane(SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
             post.transform().SetLocalPosition(s.location + s.rotation * Vector3(side * 7.6f, 0.4f, 0));
             post.transform().SetLocalRotation(s.rotation);
             MeshObject("Post", post.transform(),
-                       BoxMesh("Post", Vector3(0.22f, 4.2f, 0.22f), Vector3(0, 2.1f, 0)), kPostColor);
+                       BoxMesh("Post", Vector3(0.22f, 4.2f, 0.22f), Vector3(0, 2.1f, 0)), Surface::Post);
             MeshObject("Head", post.transform(), LumpMesh("Lamp", Vector3(0.45f, 0.45f, 0.45f), 0, -1),
-                       kLampColor, Vector3(0, 4.5f, 0));
+                       Surface::Lamp, Vector3(0, 4.5f, 0));
         }
     }
     auto& animator = lights.AddComponent<Animator>();
@@ -587,6 +593,7 @@ void BuildLane(SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
         ps.shape.shapeType = ParticleSystemShapeType::Cone;
         ps.shape.angle = 35;
         ps.shape.radius = 1.5f;
+        burst.AddComponent<ParticleSystemRenderer>();
     }
     effect.SetActive(false);
     road.resultEffect = &effect;
@@ -610,7 +617,7 @@ TemplateRef RoadTemplate(RoadShape shape, bool last) {
         // surface creeps over.
         tiler.generateCollider = !last;
         root.AddComponent<MeshFilter>();
-        root.AddComponent<MeshRenderer>().material().SetColorValue(kRoadColor);
+        root.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(Surface::Road));
         Road& road = last ? root.AddComponent<LastRoad>() : root.AddComponent<Road>();
         road.roadSpline = &spline;
         road.roadMeshTiling = &tiler;
@@ -685,11 +692,11 @@ std::vector<TemplateRef> MakeObstacleTemplates() {
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
         MeshObject("Gravel", root.transform(), DiscMesh("Gravel", Vector3(2.0f, 0, 2.0f), 0.015f),
-                   kGravelColor);
+                   Surface::Gravel);
         const float size = Random::Range(0.85f, 1.15f);
         MeshObject("Stone", root.transform(),
                    LumpMesh("Stone", Vector3(1.0f * size, 0.5f * size, 0.8f * size), 0.15f, -0.05f),
-                   kRockColor);
+                   Surface::Rock);
     }));
     // A sheet of ice across part of the road.
     templates.push_back(ObjectTemplate::Make("IcePatch", [](SceneObject& root) {
@@ -698,7 +705,7 @@ std::vector<TemplateRef> MakeObstacleTemplates() {
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
         MeshObject("Ice", root.transform(), BoxMesh("Ice", Vector3(3.4f, 0.03f, 5.5f), Vector3(0, 0.015f, 0)),
-                   kIceColor);
+                   Surface::Ice);
     }));
     // A fallen log lying on a swept strip.
     templates.push_back(ObjectTemplate::Make("Log", [](SceneObject& root) {
@@ -707,8 +714,9 @@ std::vector<TemplateRef> MakeObstacleTemplates() {
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
         MeshObject("Strip", root.transform(),
-                   BoxMesh("Strip", Vector3(5.0f, 0.02f, 1.8f), Vector3(0, 0.01f, 0)), kGravelColor);
-        MeshObject("Trunk", root.transform(), LogMesh("Log", 4.4f, 0.32f), kWoodColor, Vector3(0, 0.3f, 0));
+                   BoxMesh("Strip", Vector3(5.0f, 0.02f, 1.8f), Vector3(0, 0.01f, 0)), Surface::Gravel);
+        MeshObject("Trunk", root.transform(), LogMesh("Log", 4.4f, 0.32f), Surface::Wood,
+                   Vector3(0, 0.3f, 0));
     }));
     // A tree stump in a patch of bare earth.
     templates.push_back(ObjectTemplate::Make("Stump", [](SceneObject& root) {
@@ -717,9 +725,9 @@ std::vector<TemplateRef> MakeObstacleTemplates() {
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
         MeshObject("Earth", root.transform(), DiscMesh("Earth", Vector3(1.6f, 0, 1.6f), 0.015f),
-                   kGravelColor);
+                   Surface::Gravel);
         MeshObject("Stump", root.transform(), FrustumMesh("Stump", 0.5f, 0.0f, 0.42f, 0.55f, 9, 0.08f),
-                   kWoodColor);
+                   Surface::Wood);
     }));
     return templates;
 }
@@ -731,20 +739,21 @@ TemplateRef MakeSceneryTemplate() {
     return ObjectTemplate::Make("Scenery", [](SceneObject& root) {
         Transform& node = root.transform();
         const float radius = Random::Range(8.0f, 14.0f);
-        MeshObject("Hill", node, FrustumMesh("Hill", radius + 20, -45, radius, 0, 12, 0.1f), kGroundColor);
+        MeshObject("Hill", node, FrustumMesh("Hill", radius + 20, -45, radius, 0, 12, 0.1f), Surface::Ground);
         const int kind = Random::Range(0, 3);
         if (kind == 1) {
             const float height = Random::Range(16.0f, 30.0f);
-            MeshObject("Peak", node, FrustumMesh("Peak", radius * 0.9f, 0, 0, height, 9, 0.15f), kCliffColor);
+            MeshObject("Peak", node, FrustumMesh("Peak", radius * 0.9f, 0, 0, height, 9, 0.15f),
+                       Surface::Cliff);
             MeshObject("Cap", node,
                        FrustumMesh("Cap", radius * 0.34f, height * 0.62f, 0, height + 0.3f, 9, 0.1f),
-                       kSnowColor);
+                       Surface::Snow);
         } else if (kind == 2) {
             for (int i = 0; i < 3; ++i) {
                 const Vector3 at(Random::Range(-0.6f, 0.6f) * radius, 0, Random::Range(-0.6f, 0.6f) * radius);
                 const float size = Random::Range(1.5f, 3.5f);
                 MeshObject("Boulder", node,
-                           LumpMesh("Boulder", Vector3(size, size * 0.7f, size), 0.2f, -0.2f), kRockColor,
+                           LumpMesh("Boulder", Vector3(size, size * 0.7f, size), 0.2f, -0.2f), Surface::Rock,
                            at);
             }
             AddPine(node,

@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballPins.h"
 
+#include "App/Scenes/SnowballLook.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
@@ -171,7 +172,7 @@ PinsChecker& SnowballPins::BuildRack(Transform& parent) {
             pin.transform().SetLocalPosition(Vector3(x, 0, z));
             pin.transform().SetLocalRotation(Quaternion::Identity());
             pin.AddComponent<MeshFilter>().sharedMesh = PinMesh();
-            pin.AddComponent<MeshRenderer>().material().SetColorValue(Color(0.96f, 0.95f, 0.92f, 1));
+            pin.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(SnowballLook::Surface::Pin));
             AddBody(pin);
             auto& body = pin.AddComponent<Rigidbody>();
             body.SetMass(PinMass);
@@ -181,7 +182,8 @@ PinsChecker& SnowballPins::BuildRack(Transform& parent) {
             pin.AddComponent<Pin>()._rigidbody = &body;
             SceneObject& stripe = SceneObject::Create("Stripe", &pin.transform());
             stripe.AddComponent<MeshFilter>().sharedMesh = StripeMesh();
-            stripe.AddComponent<MeshRenderer>().material().SetColorValue(Color(0.82f, 0.1f, 0.12f, 1));
+            stripe.AddComponent<MeshRenderer>().SetSharedMaterial(
+                SnowballLook::Get(SnowballLook::Surface::PinStripe));
             checker.pinArray.emplace_back(&body);
         }
     }

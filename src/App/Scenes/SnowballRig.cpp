@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballRig.h"
 
+#include "App/Scenes/SnowballLook.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
@@ -7,18 +8,23 @@
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneObject.h"
-#include "Engine/Core/Screen.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Sprite.h"
 #include "Engine/Render/Texture2D.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
 #include "Game/Snowball/AreaProgressManager.h"
 #include "Game/Snowball/AreaProgressNode.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/StageProgress.h"
+#include "Lib/Scene/CanvasFitter.h"
+#include "Lib/Scene/SafeArea.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -28,46 +34,49 @@ namespace pelto {
 
 namespace {
 
-constexpr float kReferenceHeight = 1334.0f;
+// Interface colours: dark text reads over the snow, light text over the shade.
+const Color kInk{0.13f, 0.22f, 0.4f, 1};
+const Color kBlue{0.3f, 0.62f, 0.95f, 1};
+const Color kOrange{1, 0.56f, 0.12f, 1};
 
-// Lays out the interface in shares of the screen (0..1 from the bottom-left).
-class Layout {
-public:
-    Layout() : width_(static_cast<float>(Screen::Width())), height_(static_cast<float>(Screen::Height())) {}
+// Places an interface object: anchored at `anchor` (shares of its parent, both corners alike unless
+// stretched), `size` reference units, moved by `offset`.
+RectTransform& Place(SceneObject& o, Vector2 anchor, Vector2 size, Vector2 offset = Vector2(0, 0)) {
+    RectTransform& r = o.AddComponent<RectTransform>();
+    r.anchorMin = anchor;
+    r.anchorMax = anchor;
+    r.sizeDelta = size;
+    r.anchoredPosition = offset;
+    return r;
+}
 
-    template <class G>
-    G& Add(SceneObject& object, float x0, float y0, float x1, float y1) {
-        G& g = object.AddComponent<G>();
-        g.screenRect = Rect::MinMaxRect(x0 * width_, y0 * height_, x1 * width_, y1 * height_);
-        return g;
-    }
+// An object that fills its parent.
+SceneObject& Fill(const std::string& name, Transform& parent) {
+    SceneObject& o = SceneObject::Create(name, &parent);
+    o.AddComponent<RectTransform>().Stretch();
+    return o;
+}
 
-    Text& Label(const std::string& name, Transform* parent, const std::string& text, int referenceSize,
-                float x0, float y0, float x1, float y1) {
-        SceneObject& o = SceneObject::Create(name, parent);
-        Text& label = Add<Text>(o, x0, y0, x1, y1);
-        label.text = text;
-        label.fontSize =
-            std::max(1, static_cast<int>(std::lround(referenceSize * height_ / kReferenceHeight)));
-        label.alignment = TextAnchor::MiddleCenter;
-        // Labels never take a tap: a tap on them still starts or steers the ball.
-        label.raycastTarget = false;
-        return label;
-    }
+// Labels never take a tap: a tap on them still starts or steers the ball.
+Text& Label(SceneObject& o, const std::string& text, int size, Color color,
+            TextAnchor alignment = TextAnchor::MiddleCenter) {
+    Text& label = o.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    label.alignment = alignment;
+    label.raycastTarget = false;
+    return label;
+}
 
-    Image& Picture(const std::string& name, Transform* parent, Color color, float x0, float y0, float x1,
-                   float y1, bool takesTaps = false) {
-        SceneObject& o = SceneObject::Create(name, parent);
-        Image& image = Add<Image>(o, x0, y0, x1, y1);
-        image.color = color;
-        image.raycastTarget = takesTaps;
-        return image;
-    }
-
-private:
-    float width_;
-    float height_;
-};
+Image& Picture(SceneObject& o, Color color, std::shared_ptr<Sprite> sprite = nullptr,
+               bool takesTaps = false) {
+    Image& image = o.AddComponent<Image>();
+    image.color = color;
+    image.sprite = std::move(sprite);
+    image.raycastTarget = takesTaps;
+    return image;
+}
 
 // A round marker: a filled disc, optionally with a darker ring.
 std::shared_ptr<Sprite> Disc(const char* name, Color fill, Color ring) {
@@ -86,6 +95,38 @@ std::shared_ptr<Sprite> Disc(const char* name, Color fill, Color ring) {
         }
     }
     return Sprite::Create(texture, Rect(0, 0, kSize, kSize), Vector2(0.5f, 0.5f));
+}
+
+// A rounded bar three times as wide as tall, for buttons, badges and the progress bar.
+const std::shared_ptr<Sprite>& PillSprite() {
+    static const std::shared_ptr<Sprite> sprite = [] {
+        constexpr int kWidth = 192, kHeight = 64;
+        auto texture = std::make_shared<Texture2D>(kWidth, kHeight);
+        texture->name = "Pill";
+        const float r = kHeight * 0.5f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                const float cx = std::clamp(px, r, static_cast<float>(kWidth) - r);
+                const float d = std::hypot(px - cx, py - r);
+                texture->SetPixel(x, y, Color(1, 1, 1, std::clamp(r - d, 0.0f, 1.0f)));
+            }
+        }
+        return Sprite::Create(texture, Rect(0, 0, kWidth, kHeight), Vector2(0.5f, 0.5f));
+    }();
+    return sprite;
+}
+
+// A pill button with its label; only the pill takes taps.
+Button& MakeButton(const std::string& name, const std::string& labelName, Transform& parent,
+                   const std::string& text, Color color, Vector2 anchor) {
+    SceneObject& o = SceneObject::Create(name, &parent);
+    Place(o, anchor, Vector2(300, 110));
+    Image& pill = Picture(o, color, PillSprite(), true);
+    Button& button = o.AddComponent<Button>();
+    button.targetGraphic = &pill;
+    Label(Fill(labelName, o.transform()), text, 48, Color::White());
+    return button;
 }
 
 AnimationCurve Ease(float t0, float v0, float t1, float v1) {
@@ -145,6 +186,19 @@ std::shared_ptr<const AnimatorController> SnowballRig::CountController() {
     return controller;
 }
 
+std::shared_ptr<const AnimatorController> SnowballRig::PulseController() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        auto pulse = std::make_shared<AnimationClip>("Pulse");
+        pulse->loop = true;
+        ScaleCurves(*pulse, AnimationCurve({Keyframe(0, 1), Keyframe(0.6f, 1.07f), Keyframe(1.2f, 1)}));
+        pulse->SetLength(1.2f);
+        auto c = std::make_shared<AnimatorController>("Pulse");
+        c->AddState("Pulse", pulse);
+        return std::shared_ptr<const AnimatorController>(c);
+    }();
+    return controller;
+}
+
 const std::shared_ptr<Sprite>& SnowballRig::NodeSprite() {
     static const auto sprite = Disc("AreaNode", Color(0.85f, 0.88f, 0.92f, 1), Color(0.55f, 0.6f, 0.68f, 1));
     return sprite;
@@ -169,7 +223,6 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
                                "\"");
     }
     ConstructionScope construction(engine);
-    Layout layout;
 
     // Camera rig: pivot (placed and turned by the stage) > look-at node > camera behind and above.
     SceneObject& pivotObject = SceneObject::Create("CameraPivot");
@@ -183,67 +236,100 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     cameraObject.transform().SetLocalRotation(Quaternion::Euler(CameraPitch, 0, 0));
     Camera& camera = cameraObject.AddComponent<Camera>();
     camera.SetClipPlanes(0.3f, 600);
-    camera.backgroundColor = Color(0.62f, 0.78f, 0.93f, 1);
+    camera.backgroundColor = SnowballLook::Sky;
     pivot.mainCamera = &camera;
     pivot.animator = &rigAnimator;
     pivot.lookAtTransform = &lookAt.transform();
 
-    SceneObject& canvas = SceneObject::Create("Canvas");
-    canvas.layer = 5; // "UI"
-    Transform* ui = &canvas.transform();
+    SceneObject& canvasObject = SceneObject::Create("Canvas");
+    canvasObject.layer = 5; // "UI"
+    canvasObject.AddComponent<RectTransform>();
+    canvasObject.AddComponent<Canvas>();
+    CanvasScaler& scaler = canvasObject.AddComponent<CanvasScaler>();
+    scaler.referenceResolution = Vector2(ReferenceWidth, ReferenceHeight);
+    scaler.matchWidthOrHeight = Match;
+    canvasObject.AddComponent<CanvasFitter>().canvasScaler = &scaler;
+    Transform& canvas = canvasObject.transform();
+    SceneObject& safe = Fill("SafeArea", canvas);
+    safe.AddComponent<SafeArea>();
 
     // Title: how to start, and where this stage sits in its block of stages.
-    SceneObject& titlePanel = SceneObject::Create("TitlePanel", ui);
-    layout.Label("TitleLabel", &titlePanel.transform(), "Tap to start", 60, 0.1f, 0.3f, 0.9f, 0.38f);
+    SceneObject& titlePanel = Fill("TitlePanel", safe.transform());
+    SceneObject& badge = SceneObject::Create("TitleBadge", &titlePanel.transform());
+    Place(badge, Vector2(0.5f, 0.34f), Vector2(520, 112));
+    Picture(badge, Color(1, 1, 1, 0.75f), PillSprite());
+    badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController());
+    Label(Fill("TitleLabel", badge.transform()), TitleText, 60, kInk);
+
     SceneObject& areaObject = SceneObject::Create("AreaProgress", &titlePanel.transform());
+    Place(areaObject, Vector2(0.5f, 0.825f), Vector2(AreaNodeCount * 104.0f, 96));
     AreaProgressManager& area = areaObject.AddComponent<AreaProgressManager>();
+    SceneObject& track = SceneObject::Create("Track", &areaObject.transform());
+    Place(track, Vector2(0.5f, 0.5f), Vector2((AreaNodeCount - 1) * 104.0f, 10));
+    Picture(track, Color(1, 1, 1, 0.7f));
     for (int i = 0; i < AreaNodeCount; ++i) {
-        const float x0 = 0.2f + 0.12f * static_cast<float>(i);
-        Image& image = layout.Picture("Node" + std::to_string(i + 1), &areaObject.transform(), Color::White(),
-                                      x0, 0.8f, x0 + 0.09f, 0.85f);
-        image.sprite = NodeSprite();
-        AreaProgressNode& node = image.gameObject().AddComponent<AreaProgressNode>();
+        SceneObject& nodeObject =
+            SceneObject::Create("Node" + std::to_string(i + 1), &areaObject.transform());
+        Place(nodeObject, Vector2((static_cast<float>(i) + 0.5f) / AreaNodeCount, 0.5f), Vector2(84, 84));
+        Image& image = Picture(nodeObject, Color::White(), NodeSprite());
+        AreaProgressNode& node = nodeObject.AddComponent<AreaProgressNode>();
         node.currentSprite = CurrentNodeSprite();
         node.clearedSprite = ClearedNodeSprite();
         node.nodeImage = &image;
-        node.text = &layout.Label("Number", &image.transform(), "", 30, x0, 0.8f, x0 + 0.09f, 0.85f);
+        node.text = &Label(Fill("Number", nodeObject.transform()), "", 36, kInk);
         area.nodeArray.emplace_back(&node);
     }
 
     // While running: the stage number and the progress bar.
-    SceneObject& stagePlay = SceneObject::Create("StagePlay", ui);
+    SceneObject& stagePlay = Fill("StagePlay", safe.transform());
     StageProgress& progress = stagePlay.AddComponent<StageProgress>();
-    layout.Label("StageLabel", &stagePlay.transform(), "STAGE", 30, 0.3f, 0.9f, 0.5f, 0.94f);
-    progress.currentText =
-        &layout.Label("StageNumber", &stagePlay.transform(), "1", 40, 0.5f, 0.9f, 0.7f, 0.94f);
-    Image& bar = layout.Picture("ProgressSlider", &stagePlay.transform(), Color(1, 1, 1, 0.5f), 0.15f, 0.86f,
-                                0.85f, 0.885f);
-    Slider& slider = bar.gameObject().AddComponent<Slider>();
-    layout.Picture("Fill", &bar.transform(), Color(0.3f, 0.62f, 0.95f, 1), 0.15f, 0.86f, 0.85f, 0.885f);
+    SceneObject& stageLabel = SceneObject::Create("StageLabel", &stagePlay.transform());
+    Place(stageLabel, Vector2(0.5f, 0.935f), Vector2(220, 64), Vector2(-118, 0));
+    Label(stageLabel, "STAGE", 40, kInk, TextAnchor::MiddleRight);
+    SceneObject& stageNumber = SceneObject::Create("StageNumber", &stagePlay.transform());
+    Place(stageNumber, Vector2(0.5f, 0.935f), Vector2(220, 64), Vector2(118, 0));
+    progress.currentText = &Label(stageNumber, "1", 52, kInk, TextAnchor::MiddleLeft);
+
+    SceneObject& bar = SceneObject::Create("ProgressSlider", &stagePlay.transform());
+    Place(bar, Vector2(0.5f, 0.885f), Vector2(560, 34));
+    Picture(bar, Color(1, 1, 1, 0.65f), PillSprite());
+    Slider& slider = bar.AddComponent<Slider>();
+    // A display, not a control: a drag across it steers the ball like anywhere else.
+    slider.interactable = false;
+    slider.transition = Selectable::Transition::None;
+    SceneObject& fillArea = Fill("Fill Area", bar.transform());
+    fillArea.GetComponent<RectTransform>()->sizeDelta = Vector2(-8, -8);
+    SceneObject& fill = Fill("Fill", fillArea.transform());
+    Picture(fill, kBlue, PillSprite());
+    slider.fillRect = fill.GetComponent<RectTransform>();
+    slider.SetValueWithoutNotify(0);
     progress.progressSlider = &slider;
     stagePlay.SetActive(false);
 
     // The knock-down count, hidden until the first pin falls.
-    SceneObject& countParent = SceneObject::Create("KnockdownCount", ui);
-    Text& count =
-        layout.Label("KnockdownCountText", &countParent.transform(), "0", 110, 0.1f, 0.62f, 0.9f, 0.74f);
-    Animator& countAnimator = count.gameObject().AddComponent<Animator>();
+    SceneObject& countParent = Fill("KnockdownCount", canvas);
+    SceneObject& countObject = SceneObject::Create("KnockdownCountText", &countParent.transform());
+    Place(countObject, Vector2(0.5f, 0.68f), Vector2(720, 180));
+    Text& count = Label(countObject, "0", 124, kOrange);
+    Animator& countAnimator = countObject.AddComponent<Animator>();
     countAnimator.SetRuntimeAnimatorController(CountController());
     countParent.SetActive(false);
 
-    SceneObject& failPanel = SceneObject::Create("FailPanel", ui);
-    layout.Picture("Shade", &failPanel.transform(), Color(0, 0, 0, 0.35f), 0, 0, 1, 1);
-    layout.Label("FailLabel", &failPanel.transform(), "Failed...", 80, 0.1f, 0.55f, 0.9f, 0.65f);
-    Image& retry = layout.Picture("RetryButton", &failPanel.transform(), Color(0.95f, 0.45f, 0.2f, 1), 0.3f,
-                                  0.3f, 0.7f, 0.38f, true);
-    layout.Label("RetryLabel", &retry.transform(), "Retry", 44, 0.3f, 0.3f, 0.7f, 0.38f);
+    SceneObject& failPanel = Fill("FailPanel", canvas);
+    Picture(Fill("Shade", failPanel.transform()), Color(0, 0, 0, 0.35f));
+    SceneObject& failLabel = SceneObject::Create("FailLabel", &failPanel.transform());
+    Place(failLabel, Vector2(0.5f, 0.6f), Vector2(700, 140));
+    Label(failLabel, FailText, 88, Color::White());
+    Button& retry = MakeButton("RetryButton", "RetryLabel", failPanel.transform(), RetryText, kOrange,
+                               Vector2(0.5f, 0.34f));
     failPanel.SetActive(false);
 
-    SceneObject& resultPanel = SceneObject::Create("ResultPanel", ui);
-    layout.Label("ResultLabel", &resultPanel.transform(), "Clear!", 80, 0.1f, 0.48f, 0.9f, 0.58f);
-    Image& next = layout.Picture("NextButton", &resultPanel.transform(), Color(0.3f, 0.62f, 0.95f, 1), 0.3f,
-                                 0.3f, 0.7f, 0.38f, true);
-    layout.Label("NextLabel", &next.transform(), "Next", 44, 0.3f, 0.3f, 0.7f, 0.38f);
+    SceneObject& resultPanel = Fill("ResultPanel", canvas);
+    SceneObject& resultLabel = SceneObject::Create("ResultLabel", &resultPanel.transform());
+    Place(resultLabel, Vector2(0.5f, 0.53f), Vector2(700, 150));
+    Label(resultLabel, ResultText, 96, kOrange);
+    Button& next =
+        MakeButton("NextButton", "NextLabel", resultPanel.transform(), NextText, kBlue, Vector2(0.5f, 0.34f));
     resultPanel.SetActive(false);
 
     SceneObject& eventObject = SceneObject::Create("EventSystem");
@@ -255,7 +341,8 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
                  area,          events,
                  {&titlePanel}, {&stagePlay},
                  {&failPanel},  resultPanel,
-                 retry,         next};
+                 slider,        retry,
+                 next};
 }
 
 } // namespace pelto

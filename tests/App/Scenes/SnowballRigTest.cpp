@@ -5,6 +5,8 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
@@ -124,6 +126,28 @@ TEST_F(SnowballRigTest, LabelsAndPanelsLetTapsThroughAndOnlyTheButtonsTakeThem) 
         << "the panel built later lies on top";
     EXPECT_EQ(parts->retryButton.transform().parent(), &parts->failObjectArray[0]->transform());
     EXPECT_EQ(parts->nextButton.transform().parent(), &parts->resultPanel.transform());
+}
+
+TEST_F(SnowballRigTest, TheInterfaceScalesFromTheReferenceScreenAndByWidthOnTallerOnes) {
+    struct Case {
+        int width, height;
+        float match;
+    };
+    for (const Case& c : {Case{750, 1334, 0.5f}, Case{1080, 1920, 0.5f}, Case{540, 960, 0.5f},
+                          Case{1080, 2340, 0.0f}, Case{1080, 2160, 0.0f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Load(c.width, c.height, 1);
+        const CanvasScaler* scaler = E().FindObjectOfType<CanvasScaler>();
+        ASSERT_NE(scaler, nullptr);
+        EXPECT_EQ(scaler->referenceResolution, Vector2(750, 1334));
+        EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match);
+        parts->failObjectArray[0]->SetActive(true);
+        Step();
+        // Laid out on the reference 300 units of 750: the same share of any screen's width.
+        const Rect button = parts->retryButton.GetComponent<Image>()->screenRect;
+        EXPECT_NEAR(button.width / static_cast<float>(c.width), 0.4f, 0.01f);
+        EXPECT_NEAR(button.Center().y / static_cast<float>(c.height), 0.34f, 0.01f);
+    }
 }
 
 TEST_F(SnowballRigTest, ShootTurnsTheRigToTheRoadsMiddleAndTowardTheTargetAndResultSwingsBackPartWay) {
