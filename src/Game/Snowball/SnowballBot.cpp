@@ -183,6 +183,9 @@ float SnowballBot::ChooseLine() {
     const float obstacleAhead = std::max(snowAhead, obstacleSeconds * speed) + 4;
 
     std::vector<int> prefix;
+    // Each candidate's strip of columns is the same on every row of a segment: found once.
+    std::vector<int> stripLo(static_cast<size_t>(candidateCount)),
+        stripHi(static_cast<size_t>(candidateCount));
     float offset = -course->currentPosition; // distance from the ball to the start of the segment
     for (size_t n = 0; n < course->roadList.size() && n < 2; ++n) {
         Road* road = course->roadList[n].Get();
@@ -190,11 +193,22 @@ float SnowballBot::ChooseLine() {
             break;
         }
         const float length = road->Length();
+        bool stripsFound = false;
         // Snow: rows the ball has not reached yet, up to the look-ahead.
         for (int i = 0; i < road->zSize && !isLiningUp; ++i) {
             const float ahead = offset + RowDistance(*road, i, length);
             if (ahead < radius || ahead > snowAhead) {
                 continue;
+            }
+            if (!stripsFound) {
+                for (int k = 0; k < candidateCount; ++k) {
+                    const float c = candidate(k);
+                    stripLo[static_cast<size_t>(k)] =
+                        std::max(0, static_cast<int>(std::ceil((c - halfWidth + halfField) * density)));
+                    stripHi[static_cast<size_t>(k)] = std::min(
+                        road->xSize - 1, static_cast<int>(std::floor((c + halfWidth + halfField) * density)));
+                }
+                stripsFound = true;
             }
             const size_t base = static_cast<size_t>(road->xSize) * static_cast<size_t>(i);
             prefix.assign(static_cast<size_t>(road->xSize) + 1, 0);
@@ -203,11 +217,8 @@ float SnowballBot::ChooseLine() {
                     prefix[static_cast<size_t>(j)] + (road->usedArray[base + static_cast<size_t>(j)] ? 0 : 1);
             }
             for (int k = 0; k < candidateCount; ++k) {
-                const float c = candidate(k);
-                const int lo =
-                    std::max(0, static_cast<int>(std::ceil((c - halfWidth + halfField) * density)));
-                const int hi = std::min(road->xSize - 1,
-                                        static_cast<int>(std::floor((c + halfWidth + halfField) * density)));
+                const int lo = stripLo[static_cast<size_t>(k)];
+                const int hi = stripHi[static_cast<size_t>(k)];
                 if (hi >= lo) {
                     score[static_cast<size_t>(k)] += static_cast<float>(prefix[static_cast<size_t>(hi) + 1] -
                                                                         prefix[static_cast<size_t>(lo)]);

@@ -1,5 +1,7 @@
 #include "Game/Snowball/VertexGrowth.h"
 
+#include "Engine/Math/Mathf.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,8 +9,9 @@
 
 namespace pelto {
 
-// Out of line on purpose: both passes must run exactly these operations, never a differently
-// contracted or vectorised copy of them.
+// The rule as written, out of line so that it stays this one sequence of operations. Grow runs a
+// copy of it written out (below) for the ordinary cases; the growth tests hold the two equal bit
+// for bit.
 [[gnu::noinline]] bool VertexGrowth::GrowVertex(Vector3& vertex, Vector3 contact, float rangePercentage,
                                                 float speed) {
     const float angle = Vector3::Angle(contact, vertex);
@@ -19,6 +22,35 @@ namespace pelto {
     }
     return false;
 }
+
+namespace {
+
+// GrowVertex written out for an ordinary vertex (squared length in [1e-8, max]) and a contact whose
+// squared length `cc` lies in [1e-12, 1e30]: the same operations in the same order (those of
+// Vector3::Angle, Mathf::Clamp and Vector3::Normalized), without their calls. In that range the
+// angle's zero-length cut-off never applies.
+inline bool GrowOrdinaryVertex(Vector3& vertex, Vector3 contact, float cc, float rangePercentage,
+                               float speed) {
+    const float vv = vertex.SqrMagnitude();
+    const float denominator = std::sqrt(cc * vv);
+    float cosine = Vector3::Dot(contact, vertex) / denominator;
+    if (cosine < -1.0f) {
+        cosine = -1.0f;
+    } else if (cosine > 1.0f) {
+        cosine = 1.0f;
+    }
+    const float angle = std::acos(cosine) * Mathf::Rad2Deg;
+    const float weight = std::max(0.0f, (180.0f - angle / rangePercentage) / 180.0f);
+    if (!(weight > 0)) {
+        return false;
+    }
+    const float len = std::sqrt(vertex.SqrMagnitude());
+    const Vector3 direction = len > 1e-5f ? vertex / len : Vector3::Zero();
+    vertex += direction * speed * weight;
+    return true;
+}
+
+} // namespace
 
 bool VertexGrowth::GrowPlain(std::span<Vector3> vertices, Vector3 contact, float rangePercentage,
                              float speed) {
@@ -50,10 +82,11 @@ bool VertexGrowth::Grow(std::span<Vector3> vertices, Vector3 contact, float rang
         const bool beyond = narrow ? (d <= 0 || d * d <= k * vv) : (d < 0 && d * d >= k * vv);
         // Tiny or non-finite vertices meet the angle's own special cases: let the rule decide.
         const bool ordinary = vv >= 1e-8f && vv <= std::numeric_limits<float>::max();
-        if (beyond && ordinary) {
-            continue;
+        if (!ordinary) {
+            moved |= GrowVertex(v, contact, rangePercentage, speed);
+        } else if (!beyond) {
+            moved |= GrowOrdinaryVertex(v, contact, cc, rangePercentage, speed);
         }
-        moved |= GrowVertex(v, contact, rangePercentage, speed);
     }
     return moved;
 }

@@ -70,15 +70,15 @@ void ConvexHull::Build(std::span<const Vector3> points) {
         }
         // Newell's normal is robust for nearly degenerate polygons.
         Vector3 normal, center;
-        for (size_t i = 0; i < polygon.size(); ++i) {
+        for (size_t i = 0, count = polygon.size(); i < count; ++i) {
             Vector3 a = vertices_[static_cast<size_t>(polygon[i])];
-            Vector3 b = vertices_[static_cast<size_t>(polygon[(i + 1) % polygon.size()])];
+            Vector3 b = vertices_[static_cast<size_t>(polygon[i + 1 < count ? i + 1 : 0])];
             normal +=
                 Vector3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
             center += a;
         }
         center /= static_cast<float>(polygon.size());
-        float len = normal.Magnitude();
+        float len = std::sqrt(normal.SqrMagnitude());
         if (!(len > 0)) {
             continue;
         }
@@ -113,9 +113,10 @@ void ConvexHull::Build(std::span<const Vector3> points) {
     }
 
     Vector3 lo = vertices_[0], hi = vertices_[0];
+    // Vector3::Min and Max, per component, without the calls.
     for (Vector3 v : vertices_) {
-        lo = Vector3::Min(lo, v);
-        hi = Vector3::Max(hi, v);
+        lo = Vector3(std::fmin(lo.x, v.x), std::fmin(lo.y, v.y), std::fmin(lo.z, v.z));
+        hi = Vector3(std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z));
     }
     Vector3 size = hi - lo;
     double extent = std::max({size.x, size.y, size.z});

@@ -778,6 +778,9 @@ struct PhysicsWorld::Impl {
         std::vector<Pair> pairs;
         std::map<std::pair<int64_t, int64_t>, size_t> index;
         std::set<std::pair<int64_t, int64_t>> now;
+        // The points of one manifold mostly name the same pair: its lookups are not repeated.
+        std::pair<int64_t, int64_t> goingOn{-1, -1};
+        bool goingOnKnown = false;
         const int n = dispatcher.getNumManifolds();
         for (int m = 0; m < n; ++m) {
             btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -796,8 +799,13 @@ struct PhysicsWorld::Impl {
                 ColliderSlot* b = flip ? s0 : s1;
                 auto key = std::make_pair(a->collider->InstanceId(), b->collider->InstanceId());
                 // A contact that goes on raises no event, so its points are not gathered.
+                if (goingOnKnown && key == goingOn) {
+                    continue;
+                }
                 if (touching.count(key)) {
                     now.insert(key);
+                    goingOn = key;
+                    goingOnKnown = true;
                     continue;
                 }
                 auto [it, added] = index.try_emplace(key, pairs.size());
