@@ -8,6 +8,7 @@
 #include "Engine/UI/RectTransform.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace pelto {
 
@@ -22,38 +23,46 @@ struct Layer {
 struct Walk {
     std::vector<Layer> layers;
 
-    void Visit(const SceneObject& o, int canvasLayer, float alpha, bool blocks) {
+    // `space` is what the nearest laying-out ancestor handed down, so nothing looks up the hierarchy.
+    void Visit(const SceneObject& o, int canvasLayer, float alpha, bool blocks,
+               const RectTransform::Placement& space) {
         if (!o.activeInHierarchy() || o.IsDestroyPending()) {
             return;
         }
-        if (canvasLayer < 0) {
-            if (const Canvas* canvas = o.GetComponent<Canvas>()) {
-                if (!canvas->enabled()) {
-                    return;
-                }
-                layers.push_back({canvas->sortingOrder, true, {}});
-                canvasLayer = static_cast<int>(layers.size()) - 1;
+        const RectTransform* rt = o.GetComponent<RectTransform>();
+        const Canvas* canvas = o.GetComponent<Canvas>();
+        std::optional<RectTransform::Placement> placed;
+        RectTransform::Placement childSpace = space;
+        if (canvasLayer < 0 && canvas) {
+            if (!canvas->enabled()) {
+                return;
             }
-        } else if (const Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) {
-            return;
+            layers.push_back({canvas->sortingOrder, true, {}});
+            canvasLayer = static_cast<int>(layers.size()) - 1;
+            childSpace = RectTransform::CanvasSpace(*canvas, rt ? rt->pivot : Vector2(0, 0));
+            if (rt) {
+                placed = childSpace;
+            }
+        } else {
+            if (canvas && !canvas->enabled()) {
+                return;
+            }
+            if (rt) {
+                placed = rt->PlaceIn(space);
+                childSpace = *placed;
+            }
         }
         for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
             alpha = (g->ignoreParentGroups ? 1.0f : alpha) * g->alpha;
             blocks = (g->ignoreParentGroups || blocks) && g->blocksRaycasts;
         }
-        const RectTransform* rt = nullptr;
-        bool looked = false;
         for (Graphic* g : o.GetComponents<Graphic>()) {
             if (!g->isActiveAndEnabled()) {
                 continue;
             }
-            if (!looked) {
-                rt = o.GetComponent<RectTransform>();
-                looked = true;
-            }
-            if (rt) {
-                g->screenRect = rt->screenRect();
-                g->pixelScale = rt->pixelScale();
+            if (placed) {
+                g->screenRect = placed->ScreenRect();
+                g->pixelScale = placed->scale;
             }
             Layer* layer = nullptr;
             if (canvasLayer >= 0) {
@@ -68,7 +77,7 @@ struct Walk {
             layer->entries.push_back({g, alpha, blocks});
         }
         for (const Transform* child : o.transform().children()) {
-            Visit(child->gameObject(), canvasLayer, alpha, blocks);
+            Visit(child->gameObject(), canvasLayer, alpha, blocks, childSpace);
         }
     }
 };
@@ -104,8 +113,9 @@ const std::vector<const SceneObject*>& RootsWithGraphics(Engine& engine) {
 
 std::vector<InterfaceTree::Entry> InterfaceTree::Collect(Engine& engine) {
     Walk walk;
+    const RectTransform::Placement screen = RectTransform::ScreenSpace(engine);
     for (const SceneObject* root : RootsWithGraphics(engine)) {
-        walk.Visit(*root, -1, 1.0f, true);
+        walk.Visit(*root, -1, 1.0f, true, screen);
     }
     std::stable_sort(walk.layers.begin(), walk.layers.end(),
                      [](const Layer& a, const Layer& b) { return a.order < b.order; });

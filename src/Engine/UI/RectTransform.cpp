@@ -8,52 +8,43 @@
 
 namespace pelto {
 
-namespace {
-
-struct LayoutSpace {
-    Rect rect;
-    Vector2 origin;
-    Vector2 scale;
-};
-
 // A root canvas covers the screen: its units are screen pixels over the scale factor.
-LayoutSpace CanvasSpace(const Canvas& canvas, Vector2 pivot) {
+RectTransform::Placement RectTransform::CanvasSpace(const Canvas& canvas, Vector2 pivot) {
     const float factor = canvas.scaleFactor();
-    const Vector2 size = canvas.size();
     const ScreenState& screen = canvas.engine().ScreenData();
+    const Vector2 size(static_cast<float>(screen.Width()) / factor,
+                       static_cast<float>(screen.Height()) / factor);
     return {
         Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y),
         Vector2(pivot.x * static_cast<float>(screen.Width()), pivot.y * static_cast<float>(screen.Height())),
         Vector2(factor, factor)};
 }
 
-} // namespace
+RectTransform::Placement RectTransform::ScreenSpace(Engine& engine) {
+    const ScreenState& screen = engine.ScreenData();
+    return {Rect(0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())),
+            Vector2(0, 0), Vector2(1, 1)};
+}
 
 RectTransform::Placement RectTransform::Place() const {
     if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
-        const LayoutSpace s = CanvasSpace(*canvas, pivot);
-        return {s.rect, s.origin, s.scale};
+        return CanvasSpace(*canvas, pivot);
     }
     // The parent's space: the nearest ancestor that lays out (a rectangle or a root canvas), else the
     // screen in pixels.
-    LayoutSpace parent{};
-    bool found = false;
-    for (const Transform* t = transform().parent(); t && !found; t = t->parent()) {
+    for (const Transform* t = transform().parent(); t; t = t->parent()) {
         const SceneObject& o = t->gameObject();
         if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
-            const Placement p = rt->Place();
-            parent = {p.rect, p.origin, p.scale};
-            found = true;
-        } else if (const Canvas* canvas = o.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
-            parent = CanvasSpace(*canvas, Vector2(0, 0));
-            found = true;
+            return PlaceIn(rt->Place());
+        }
+        if (const Canvas* canvas = o.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+            return PlaceIn(CanvasSpace(*canvas, Vector2(0, 0)));
         }
     }
-    if (!found) {
-        const ScreenState& screen = engine().ScreenData();
-        parent = {Rect(0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())),
-                  Vector2(0, 0), Vector2(1, 1)};
-    }
+    return PlaceIn(ScreenSpace(engine()));
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
     const Rect& pr = parent.rect;
     const Vector2 aMin(pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height);
     const Vector2 aMax(pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height);
@@ -65,6 +56,13 @@ RectTransform::Placement RectTransform::Place() const {
             Vector2(parent.origin.x + parent.scale.x * pivotInParent.x,
                     parent.origin.y + parent.scale.y * pivotInParent.y),
             Vector2(parent.scale.x * s.x, parent.scale.y * s.y)};
+}
+
+Rect RectTransform::Placement::ScreenRect() const {
+    // A negative scale mirrors the corners; the span is the same.
+    const float x0 = origin.x + scale.x * rect.xMin(), x1 = origin.x + scale.x * rect.xMax();
+    const float y0 = origin.y + scale.y * rect.yMin(), y1 = origin.y + scale.y * rect.yMax();
+    return Rect::MinMaxRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
 Rect RectTransform::rect() const {
@@ -85,10 +83,7 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 }
 
 Rect RectTransform::screenRect() const {
-    const std::array<Vector3, 4> c = GetWorldCorners();
-    // A negative scale mirrors the corners; the span is the same.
-    return Rect::MinMaxRect(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
-                            std::max(c[0].y, c[2].y));
+    return Place().ScreenRect();
 }
 
 void RectTransform::Stretch() {

@@ -9,6 +9,9 @@
 
 namespace pelto {
 
+class Canvas;
+class Engine;
+
 // The layout rectangle of an interface object, placed inside its parent's rectangle (the nearest
 // ancestor with a RectTransform, or the canvas, or the whole screen in pixels outside any canvas):
 // anchors are fractions of the parent's rectangle, the pivot a fraction of its own; the rectangle is
@@ -37,16 +40,25 @@ public:
     // Sets the anchors to the whole parent and clears the offsets, so it fills the parent.
     void Stretch();
 
-private:
     // Where the rectangle lands: its own rect (about the pivot), the pivot's screen position and the
-    // pixels per unit.
+    // pixels per unit. Also the space children are laid out in.
     struct Placement {
         Rect rect;
         Vector2 origin;
         Vector2 scale;
+
+        Rect ScreenRect() const;
     };
+    // Placed inside the given parent space, for a walker that placed the parent already (the lookup up
+    // the hierarchy is what costs).
+    Placement PlaceIn(const Placement& parent) const;
+    // The space a root canvas lays its children out in, with the canvas's own pivot at `pivot`.
+    static Placement CanvasSpace(const Canvas& canvas, Vector2 pivot);
+    // The screen in pixels, for rectangles under no canvas.
+    static Placement ScreenSpace(Engine& engine);
+
+private:
     Placement Place() const;
-    friend class InterfaceTree;
 };
 
 } // namespace pelto
