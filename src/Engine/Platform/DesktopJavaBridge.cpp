@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/JavaException.h"
+#include "Engine/Platform/NativeMessages.h"
 
 #include <fmt/format.h>
 
@@ -149,6 +150,13 @@ JavaValue DesktopJavaBridge::CallActivity(const std::string& method, const std::
             return JavaValue::Void();
         }
     }
+    const bool post = method == "postTwitterOrFacebook" &&
+                      IsArgs(args, {JavaType::Bool, JavaType::String, JavaType::String, JavaType::String});
+    if (post || (method == "createChooser" && IsArgs(args, {JavaType::String, JavaType::String}))) {
+        Log::Info("sharing is not available on the desktop");
+        NativeMessages::Send(shareResultReceiver, "OnShareManagerResult", "1");
+        return JavaValue::Void();
+    }
     if (method == "getSystemService" && IsArgs(args, {JavaType::String}) &&
         args[0].AsString() == "vibrator") {
         return Make(Kind::Vibrator);
@@ -173,6 +181,9 @@ JavaValue DesktopJavaBridge::CallVibrator(const std::string& method, const std::
 }
 
 JavaObject DesktopJavaBridge::DoNewObject(const std::string& className, const std::vector<JavaValue>& args) {
+    if (className == activityClass && args.empty()) {
+        return Make(Kind::Activity).AsObject();
+    }
     throw NoMember(className, "<init>", args);
 }
 

@@ -132,8 +132,9 @@ TEST_F(DesktopJavaBridgeTest, UnknownMembersThrowNamingThem) {
          [&] { bridge.Call(vibrator.get(), "vibrate", JavaType::Void, {JavaValue::Int(50)}); }},
         {"cancel", [&] { bridge.Call(vibrator.get(), "cancel", JavaType::Void); }},
         {"createWaveform", [&] { bridge.CallStatic(Effect, "createWaveform", JavaType::Object); }},
-        {"org.pelto.game.PeltoPlayerActivity",
-         [&] { bridge.NewObject("org.pelto.game.PeltoPlayerActivity"); }},
+        {"org.pelto.game.PeltoPlayerActivity.<init>(1)",
+         [&] { bridge.NewObject("org.pelto.game.PeltoPlayerActivity", {JavaValue::Int(1)}); }},
+        {"org.pelto.game.Other", [&] { bridge.NewObject("org.pelto.game.Other"); }},
     };
     for (const Case& c : cases) {
         try {

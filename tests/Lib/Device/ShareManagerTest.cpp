@@ -1,7 +1,9 @@
 #include "Lib/Device/ShareManager.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneManager.h"
+#include "Engine/Platform/DesktopJavaBridge.h"
 #include "Engine/Platform/JavaBridge.h"
 #include "Engine/Platform/JavaException.h"
 #include "Engine/Platform/NativeMessages.h"
@@ -128,6 +130,39 @@ TEST_F(ShareManagerTest, TheWorkerIsMadeOnceAndGivenBackWithTheComponent) {
 TEST_F(ShareManagerTest, AFailingJavaCallReachesTheCaller) {
     bridge->SetFailure("postTwitterOrFacebook", "no network app");
     EXPECT_THROW(share->ShareTwitter("hi", Folder() + "/a.png", [](bool) {}), JavaException);
+}
+
+} // namespace
+} // namespace pelto
+
+namespace pelto {
+namespace {
+
+// The desktop stands in for the Android side: it makes the activity and answers every share as not
+// done, through the same result message the Android side sends.
+TEST(ShareManagerOnTheDesktopTest, EveryShareIsReportedAsNotDoneOnce) {
+    test::TempDir dir;
+    Engine engine(EngineOptions{.dataFolder = dir.path()});
+    auto desktop = std::make_shared<DesktopJavaBridge>();
+    ASSERT_EQ(desktop->activityClass, NativeUtils::PeltoPlayerActivityClass);
+    ASSERT_EQ(desktop->shareResultReceiver, ShareManager::MessageObjectName);
+    std::shared_ptr<JavaBridge> previous = JavaBridge::SetCurrent(desktop);
+    engine.Scenes().Register("Main", [](Scene&) {
+        SceneObject::Create(ShareManager::MessageObjectName).AddComponent<ShareManager>();
+    });
+    engine.Scenes().LoadScene("Main");
+    engine.Frame();
+    ShareManager* share = ShareManager::Instance();
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->worker);
+
+    std::vector<bool> results;
+    share->ShareTwitter("hello", (dir.path() / "a.png").string(), [&](bool ok) { results.push_back(ok); });
+    share->ShareFacebook("", (dir.path() / "a.png").string(), [&](bool ok) { results.push_back(ok); });
+    share->callback = [&](bool ok) { results.push_back(ok); };
+    share->CreateChooser("hello", (dir.path() / "a.png").string());
+    EXPECT_EQ(results, (std::vector<bool>{false, false, false}));
+    JavaBridge::SetCurrent(previous);
 }
 
 } // namespace
