@@ -246,11 +246,26 @@ TEST(SnowballSoundRecordingTest, ARecordedBotRunHoldsEachReportedKnockdownEffect
         heard[count] = Matches(spectrum.Correlate(effect), kHeard, effect.size());
     }
 
+    // The strike chord holds the notes of two single counts (E5 and E6 of the third, B5 and B6 of the
+    // seventh), so while it sounds those counts can match too. Every lower count is reported before
+    // the strike, so its own effect cannot start later than the strike's frame: a match of one that
+    // starts inside the chord is the chord.
+    if (heard[10].size() == 1) {
+        const size_t strike = heard[10][0].at;
+        const size_t frame = static_cast<size_t>(0.02 * kRate);
+        for (int count = 1; count < 10; ++count) {
+            std::erase_if(heard[count], [&](const Match& m) {
+                return m.at > strike + frame && m.at < strike + lengths[10];
+            });
+        }
+    }
+
     double previous = 0;
     for (const int count : reports) {
         const int effect = std::min(count, 10);
         ASSERT_EQ(heard[effect].size(), 1u)
-            << EffectFor(count) << " for knock-down " << count << " heard at" << Describe(heard[effect]);
+            << EffectFor(count) << " for knock-down " << count << " heard at" << Describe(heard[effect])
+            << "; the strike at" << Describe(heard[10]);
         const double at = Seconds(heard[effect][0].at);
         // The ball rides the course for most of the run before it reaches the pins.
         EXPECT_GT(at, length / 2) << EffectFor(count);

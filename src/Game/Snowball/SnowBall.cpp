@@ -34,6 +34,24 @@ bool SameBits(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);
 }
 
+// Whether any vertex of `now` lies more than `tolerance` from its place in `baked` (any change at
+// all for a tolerance of 0). A NaN counts as moved, so the collider gets to refuse it.
+bool DriftedBeyond(const std::vector<Vector3>& baked, const std::vector<Vector3>& now, float tolerance) {
+    if (!(tolerance > 0)) {
+        return !SameBits(baked, now);
+    }
+    if (baked.size() != now.size()) {
+        return true;
+    }
+    const float limit = tolerance * tolerance;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (!((now[i] - baked[i]).SqrMagnitude() <= limit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // In place when the count is unchanged, so the mesh reallocates nothing.
 void Upload(Mesh& mesh, const std::vector<Vector3>& vertices) {
     if (vertices.size() == mesh.vertices().size()) {
@@ -137,16 +155,21 @@ bool SnowBall::UpdateMesh() {
         Upload(*snowBallMesh, snowBallVertices);
         snowBallMesh->RecalculateNormals();
     }
-    if (collisionMesh && !SameBits(collisionMesh->vertices(), collisionVertices)) {
-        Upload(*collisionMesh, collisionVertices);
-        // The collider bakes its shape on assignment, so it is given the mesh again.
-        if (meshCollider) {
-            meshCollider->SetSharedMesh(collisionMesh);
-        }
-    }
+    SyncCollisionShape(collisionShapeTolerance);
 
     UpdateAvatarPosition();
     return radius <= failRadius;
+}
+
+void SnowBall::SyncCollisionShape(float tolerance) {
+    if (!collisionMesh || !DriftedBeyond(collisionMesh->vertices(), collisionVertices, tolerance)) {
+        return;
+    }
+    Upload(*collisionMesh, collisionVertices);
+    // The collider bakes its shape on assignment, so it is given the mesh again.
+    if (meshCollider) {
+        meshCollider->SetSharedMesh(collisionMesh);
+    }
 }
 
 void SnowBall::UpdateAvatarPosition() {
@@ -187,6 +210,8 @@ void SnowBall::Shoot() {
         sphereCollider->SetEnabled(true);
     }
 
+    // The pins meet the ball as it is now, not as the hull last caught it.
+    SyncCollisionShape(0);
     root.SetPosition(ball->position());
     ball->SetLocalPosition(Vector3::Zero());
 

@@ -37,6 +37,11 @@ public:
     float avatarOffset = 1;
     float avatarAnimationSpeedMagnification = 1;
     float failRadius = 0.5f;
+    // The collider keeps its hull until some collision vertex has moved this far (metres) from where
+    // it stood when the hull was built: rebuilding the hull and the body costs more than the rest
+    // of a frame, and the growth moves vertices by a few millimetres at a time. 0 rebuilds on
+    // every change.
+    float collisionShapeTolerance = 0.01f;
     bool isShootForward = true;
     TemplateRef destroyEffectTemplate;
     TemplateRef shootEffectTemplate;
@@ -83,6 +88,9 @@ public:
 
 private:
     void TriggerAvatar(const char* trigger);
+    // Hands the collider the current collision vertices when they have drifted beyond `tolerance`
+    // from the baked ones (or differ at all, for 0).
+    void SyncCollisionShape(float tolerance);
 };
 
 } // namespace pelto

@@ -1,5 +1,7 @@
 #include "PhysicsScene.h"
 
+#include "Engine/Math/Quaternion.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -148,6 +150,44 @@ TEST_F(PhysicsQueryTest, QueriesSeeANodeMovedThisFrame) {
     ASSERT_TRUE(Physics::Raycast(Vector3::Zero(), Vector3::Forward(), hit));
     EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
     EXPECT_FALSE(Physics::CheckSphere(Vector3(0, 0, 5), 1));
+}
+
+// A kinematic body's parts move within it every frame (a rolling ball): queries see each part where
+// its node now stands, turned or shifted, with the body itself still or moving.
+TEST_F(PhysicsQueryTest, QueriesSeeAPartMovedWithinAKinematicBody) {
+    auto& root = SceneObject::Create("Carrier");
+    root.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& part = Box("Part", Vector3(0, 0, 10), Vector3(4, 1, 1));
+    part.transform().SetParent(&root.transform());
+    Step();
+    struct Case {
+        Vector3 rootPosition;
+        Vector3 partLocal;
+        float partYaw;
+        float distance;
+    };
+    const Case cases[] = {
+        {Vector3::Zero(), Vector3(0, 0, 10), 0, 9.5f},    {Vector3::Zero(), Vector3(0, 0, 10), 90, 8},
+        {Vector3::Zero(), Vector3(0, 0, 14), 90, 12},     {Vector3(0, 0, -3), Vector3(0, 0, 14), 90, 9},
+        {Vector3(0, 0, -3), Vector3(0, 0, 14), 0, 10.5f},
+    };
+    for (const Case& c : cases) {
+        root.transform().SetPosition(c.rootPosition);
+        part.transform().SetLocalPosition(c.partLocal);
+        part.transform().SetLocalRotation(Quaternion::AngleAxis(c.partYaw, Vector3::Up()));
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3::Zero(), Vector3::Forward(), hit));
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.partLocal.z << " turned " << c.partYaw;
+        Step();
+    }
+    // And bodies meet the part there: a ball dropped over its new place lands on it.
+    root.transform().SetPosition(Vector3::Zero());
+    part.transform().SetLocalPosition(Vector3(6, 0, 0));
+    part.transform().SetLocalRotation(Quaternion::Identity());
+    Step();
+    auto& ball = Ball("Dropped", Vector3(6, 2, 0), 0.25f);
+    StepSeconds(1.5);
+    EXPECT_NEAR(ball.transform().position().y, 0.75f, 0.05f);
 }
 
 struct SphereCheckCase {

@@ -300,6 +300,42 @@ TEST_F(SnowBallTest, TheAvatarStandsItsOffsetBehindTheBallsBackAndStepsBackAsItG
     EXPECT_LT(AvatarNode().localPosition().z, z0 - 0.5f);
 }
 
+// The collider keeps its hull while every collision vertex stays within the tolerance of where the
+// hull caught it, and the shot hands it the exact shape.
+TEST_F(SnowBallTest, TheHullFollowsTheCollisionVerticesOnlyOnceOneDriftsBeyondTheTolerance) {
+    ASSERT_GT(ball->collisionShapeTolerance, 0);
+    const float t = ball->collisionShapeTolerance;
+    auto& cv = ball->collisionVertices;
+    const Vector3 out = cv[4].Normalized();
+    const std::vector<Vector3> baked = ball->collisionMesh->vertices();
+    const uint64_t version = ball->meshCollider->shapeVersion();
+
+    cv[4] += out * (0.9f * t);
+    ball->UpdateMesh();
+    EXPECT_EQ(ball->collisionMesh->vertices(), baked) << "within the tolerance";
+    EXPECT_EQ(ball->meshCollider->shapeVersion(), version);
+
+    cv[4] += out * (0.2f * t);
+    ball->UpdateMesh();
+    EXPECT_EQ(ball->collisionMesh->vertices(), cv) << "beyond it, measured from the baked place";
+    EXPECT_GT(ball->meshCollider->shapeVersion(), version);
+
+    // A tolerance of 0 follows every change; the drawn mesh follows exactly in any case.
+    ball->collisionShapeTolerance = 0;
+    cv[4] += out * 1e-6f;
+    ball->snowBallVertices[4] += ball->snowBallVertices[4].Normalized() * 1e-6f;
+    ball->UpdateMesh();
+    EXPECT_EQ(ball->collisionMesh->vertices(), cv);
+    EXPECT_EQ(ball->snowBallMesh->vertices(), ball->snowBallVertices);
+
+    ball->collisionShapeTolerance = 1;
+    cv[4] += out * 0.5f;
+    ball->UpdateMesh();
+    EXPECT_NE(ball->collisionMesh->vertices(), cv);
+    ball->Shoot();
+    EXPECT_EQ(ball->collisionMesh->vertices(), cv) << "the pins meet the ball as it is";
+}
+
 struct ShotCase {
     const char* name;
     bool forward;

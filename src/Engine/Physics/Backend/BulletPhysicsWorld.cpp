@@ -151,6 +151,8 @@ struct BodySlot {
     ObjectTag tag;
     std::vector<ColliderSlot*> children; // compound child i is children[i]
     bool membersChanged = true;
+    // A part of a kinematic body moved within it: only the compound's child placements follow.
+    bool posesChanged = false;
     bool built = false;
     bool kinematic = false;
     uint64_t seenSettings = 0;
@@ -547,6 +549,7 @@ struct PhysicsWorld::Impl {
         b.built = true;
         b.kinematic = kinematic;
         b.membersChanged = false;
+        b.posesChanged = false;
         b.seenSettings = r.settingsVersion_;
     }
 
@@ -572,6 +575,18 @@ struct PhysicsWorld::Impl {
             rb.activate(true);
         }
         world.updateSingleAabb(&rb);
+    }
+
+    // The parts placed anew in the compound at the frame the body was last built with (its centre
+    // of mass then: a kinematic body is only carried, so the frame need not follow), then the body.
+    void Repose(BodySlot& b) {
+        const btTransform toBody = (NodePose(b.body->transform()) * b.frame).inverse();
+        for (size_t i = 0; i < b.children.size(); ++i) {
+            b.compound->updateChildTransform(static_cast<int>(i), toBody * b.children[i]->pose, false);
+        }
+        b.compound->recalculateLocalAabb();
+        b.posesChanged = false;
+        PlaceBody(b);
     }
 
     void PushRequests(BodySlot& b) {
@@ -657,8 +672,15 @@ struct PhysicsWorld::Impl {
             } else if (moved) {
                 UpdatePose(s);
                 if (s.member && s.body && &t != &s.body->body->transform()) {
-                    // A part moved within its body: the compound (and the mass) follow.
-                    s.body->membersChanged = true;
+                    // A part moved within its body. A kinematic body has no mass to follow, so its
+                    // compound is only re-posed (a rolling part moves every frame); any other
+                    // body is rebuilt, mass and all.
+                    BodySlot& b = *s.body;
+                    if (b.built && b.kinematic && b.body->isKinematic()) {
+                        b.posesChanged = true;
+                    } else {
+                        b.membersChanged = true;
+                    }
                 }
             }
         }
@@ -668,6 +690,8 @@ struct PhysicsWorld::Impl {
             Rigidbody& r = *b.body;
             if (!b.built || b.membersChanged || r.settingsVersion_ != b.seenSettings || refilter) {
                 Rebuild(b);
+            } else if (b.posesChanged) {
+                Repose(b);
             } else if (r.transform().hasChanged) {
                 PlaceBody(b);
             }
