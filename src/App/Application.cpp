@@ -4,16 +4,23 @@
 #include "App/CommandLine.h"
 #include "App/CourseCommand.h"
 #include "App/DataFolder.h"
+#include "App/GameWindow.h"
+#include "App/RunProfile.h"
 #include "App/SaveCommand.h"
 #include "App/Scenes/MainScene.h"
 #include "App/Scenes/SnowballTuning.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Platform/Window.h"
+#include "Engine/Render/FrameRenderer.h"
+#include "Engine/Render/RenderState.h"
 #include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Lib/Data/PeltoStorageManager.h"
+#include "Lib/Scene/InitializeEditorChecker.h"
+#include "Lib/Scene/InitializeEngineSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +29,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace pelto {
@@ -49,6 +57,26 @@ int Knockdowns(const GameManager* game) {
         pins = game->roadManager->GetPinsChecker();
     }
     return pins ? pins->KnockdownCount() : 0;
+}
+
+// Draws one more frame and writes it to `file`; returns what went wrong, or nothing.
+template <class F>
+std::string TakeScreenshot(const std::string& file, GameWindow& gameWindow, F&& frame) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(file, ec);
+    if (ec) {
+        return "the screenshot '" + file + "' has no usable path: " + ec.message();
+    }
+    // The file must come from this frame, not be left from an earlier run.
+    const auto before = std::filesystem::file_time_type::clock::now();
+    gameWindow.StartDrawing();
+    ScreenCapture::CaptureScreenshot(path);
+    frame();
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (ec || written < before - std::chrono::seconds(1)) {
+        return "the screenshot could not be written to '" + path.string() + "'";
+    }
+    return "";
 }
 
 } // namespace
@@ -85,16 +113,49 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
 
+    // A person's window, else headless; headless screenshots draw in an offscreen one.
+    std::unique_ptr<Window> window;
+    WindowOptions windowOptions;
+    windowOptions.width = cl.width;
+    windowOptions.height = cl.height;
     if (!cl.headless) {
-        Log::Info("this build has no window yet: running headless");
+        try {
+            window = Window::Open(windowOptions);
+        } catch (const std::exception& e) {
+            Log::Infof("no window: {}; running headless", e.what());
+        }
+    }
+    const bool windowed = window != nullptr;
+    if (!window && !cl.screenshot.empty()) {
+        windowOptions.visible = false;
+        windowOptions.vsync = false;
+        try {
+            window = Window::Open(windowOptions);
+        } catch (const std::exception& e) {
+            err << "pelto: cannot draw the screenshot '" << cl.screenshot << "': " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (windowed) {
+        Log::Infof("window {}x{} on {}", window->Width(), window->Height(), window->RendererName());
     }
 
     EngineOptions options;
-    options.fixedFrameSeconds = cl.fixedDt;
+    // A window runs on the wall clock unless a frame length was asked for; headless frames are fixed.
+    options.fixedFrameSeconds = windowed && !cl.fixedDtGiven ? 0.0 : cl.fixedDt;
     options.seed = cl.seed;
     options.dataFolder = dataFolder;
-    options.audio = !cl.audio.empty() ? cl.audio : cl.headless ? "null" : "default";
+    options.audio = !cl.audio.empty() ? cl.audio : windowed ? "default" : "null";
+    options.screenWidth = windowed ? window->Width() : cl.width;
+    options.screenHeight = windowed ? window->Height() : cl.height;
+    // The start-up settings (frame rate, single touch) run when the engine is made.
+    InitializeEngineSettings::Install();
+    InitializeEditorChecker::Install();
     Engine engine(options);
+    std::optional<GameWindow> gameWindow;
+    if (window) {
+        gameWindow.emplace(engine, std::move(window), windowed);
+    }
     // The record and the storage files belong to this run's data folder.
     PeltoStorageManager::Reset();
     GameDataManager::Reset();
@@ -115,14 +176,29 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = 0;
-    while (!engine.QuitRequested() && !interrupted && (!cl.frames || frames < *cl.frames)) {
+    RunProfile profile;
+    auto frame = [&] {
         engine.Frame();
         ++frames;
+        if (cl.profile) {
+            profile.Record(engine, gameWindow && gameWindow->Drawing() ? &gameWindow->renderer().LastFrame()
+                                                                       : nullptr);
+        }
+    };
+    while (!engine.QuitRequested() && !interrupted && (!cl.frames || frames < *cl.frames)) {
+        frame();
+    }
+    std::string screenshotError;
+    if (!cl.screenshot.empty()) {
+        screenshotError = TakeScreenshot(cl.screenshot, *gameWindow, frame);
     }
     double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
 
+    if (cl.profile) {
+        out << profile.ToJson(gameWindow ? gameWindow->window().RendererName() : "none") << std::endl;
+    }
     if (cl.summary) {
         const GameManager* game = engine.FindObjectOfType<GameManager>();
         nlohmann::ordered_json summary;
@@ -136,6 +212,10 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         summary["simSeconds"] = Round(engine.TimeData().unscaledTime, 2);
         summary["wallSeconds"] = Round(wallSeconds, 2);
         out << summary.dump() << std::endl;
+    }
+    if (!screenshotError.empty()) {
+        err << "pelto: " << screenshotError << "\n";
+        return 1;
     }
     return 0;
 }

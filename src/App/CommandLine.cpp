@@ -29,23 +29,53 @@ bool ParseDouble(const std::string& text, double& out) {
     return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
+// "WxH" with both sides in range; a window smaller than an icon or larger than any screen is a typo.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    int w = 0, h = 0;
+    if (!ParseInteger(text.substr(0, x), w) || !ParseInteger(text.substr(x + 1), h)) {
+        return false;
+    }
+    constexpr int Least = 64, Most = 8192;
+    if (w < Least || w > Most || h < Least || h > Most) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 } // namespace
 
 const char* Usage() {
     return "usage: pelto [--stage snowball|runner] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
-           "             [--data-dir DIR] [--bot] [--summary] [--audio null|wave:FILE] [--tune NAME=VALUE]\n"
+           "             [--data-dir DIR] [--size WxH] [--bot] [--summary] [--screenshot FILE] [--profile]\n"
+           "             [--audio null|wave:FILE] [--tune NAME=VALUE]\n"
            "       pelto save show|export|import TEXT [--data-dir DIR]\n"
            "       pelto course N\n"
            "       pelto --help\n"
            "\n"
            "  --stage MODE     the stage mode to play: snowball (default) or runner\n"
-           "  --headless       no window and no sound device; frames have a fixed length\n"
+           "  --headless       no window and no sound device; frames have a fixed length (without it the\n"
+           "                   game opens a window, runs on the wall clock, and goes on headless when no\n"
+           "                   window can be opened)\n"
            "  --frames N       stop after N frames (N >= 0); headless runs go on until stopped without it\n"
-           "  --fixed-dt S     length of a headless frame in seconds, 0 < S <= 1 (default 1/60)\n"
+           "  --fixed-dt S     length of a frame in seconds, 0 < S <= 1 (default 1/60 headless; a window\n"
+           "                   measures the wall clock unless this is given)\n"
            "  --seed N         seed of the engine's random source, 0 to 4294967295 (default 0)\n"
            "  --data-dir DIR   folder for saved data (default $XDG_DATA_HOME/pelto or ~/.local/share/pelto)\n"
+           "  --size WxH       the window's size in pixels, or the screen's headless, each 64 to 8192\n"
+           "                   (default 540x960)\n"
            "  --bot            a bot plays the stage; the run ends a second after the stage does\n"
            "  --summary        print one JSON line describing the run as the last line at exit\n"
+           "  --screenshot F   after the last of --frames (or when the run ends sooner), draw one more "
+           "frame\n"
+           "                   and write it to the PNG file F; headless too (needs --frames)\n"
+           "  --profile        print the frame rate and the cost of a frame by part as one JSON line at "
+           "exit\n"
            "  --audio OUT      null: no sound; wave:FILE: record what is played to a WAVE file, in real\n"
            "                   time (default: the sound device in a window, null headless)\n"
            "  --tune N=V       set a tuning value of the stage for this run (repeatable); N is one of\n"
@@ -145,6 +175,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--fixed-dt needs a number of seconds above 0 and at most 1");
             }
             o.fixedDt = s;
+            o.fixedDtGiven = true;
         } else if (a == "--seed") {
             uint32_t n = 0;
             if (!value(v) || !ParseInteger(v, n)) {
@@ -156,6 +187,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--audio needs null or wave:FILE");
             }
             o.audio = v;
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height)) {
+                return fail("--size needs WxH, each a whole number of pixels from 64 to 8192");
+            }
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty() || v.rfind("--", 0) == 0) {
+                return fail("--screenshot needs a file name");
+            }
+            o.screenshot = v;
+        } else if (a == "--profile") {
+            o.profile = true;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) {
                 return fail("--data-dir needs a folder");
@@ -164,6 +206,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             return fail("unknown argument '" + a + "'");
         }
+    }
+    if (!o.screenshot.empty() && !o.frames) {
+        return fail("--screenshot needs --frames N: the picture is of the frame after the last one");
     }
     return result;
 }

@@ -18,6 +18,15 @@ struct CommandLine {
     bool headless = false;
     std::optional<int64_t> frames;
     double fixedDt = 1.0 / 60.0;
+    // Whether --fixed-dt was given: a window measures the wall clock unless it was.
+    bool fixedDtGiven = false;
+    // The window's size, and the screen's size headless.
+    int width = 540;
+    int height = 960;
+    // A PNG of the frame after the last of --frames; empty for none.
+    std::string screenshot;
+    // Print the frame rate and the cost of a frame by part as one JSON line at exit.
+    bool profile = false;
     uint32_t seed = 0;
     std::string dataDir; // empty: the default data folder
     bool summary = false;

@@ -52,10 +52,60 @@ TEST(CommandLineTest, BadArgumentsAreRefusedWithAReason) {
         {"--audio", "loud"},
         {"--audio", "NULL"},
         {"save", "show", "--audio", "null"},
+        {"--size"},
+        {"--size", "540"},
+        {"--size", "540x"},
+        {"--size", "x960"},
+        {"--size", "540X960"},
+        {"--size", "540x960x2"},
+        {"--size", "-540x960"},
+        {"--size", "63x960"},
+        {"--size", "540x8193"},
+        {"--size", "0x0"},
+        {"--size", "54 0x960"},
+        {"--screenshot"},
+        {"--screenshot", ""},
+        {"--screenshot", "--frames", "5"},
+        {"--screenshot", "shot.png"},
+        {"--frames", "5", "--screenshot", "shot.png", "--size", "big"},
+        {"save", "show", "--screenshot", "shot.png"},
+        {"course", "1", "--size", "540x960"},
     };
     for (const auto& args : cases) {
         ParseResult r = ParseCommandLine(args);
         EXPECT_NE(r.error, "") << args.front() << (args.size() > 1 ? " " + args[1] : "");
+    }
+}
+
+TEST(CommandLineTest, TheWindowSizeScreenshotAndProfileAreRead) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        std::string screenshot;
+        bool fixedDtGiven;
+    };
+    const std::vector<Case> cases = {
+        {{}, 540, 960, "", false},
+        {{"--size", "720x1280"}, 720, 1280, "", false},
+        {{"--size", "64x8192"}, 64, 8192, "", false},
+        {{"--frames", "5", "--screenshot", "a b/shot.png"}, 540, 960, "a b/shot.png", false},
+        {{"--screenshot", "/tmp/s.png", "--frames", "0", "--fixed-dt", "0.5"}, 540, 960, "/tmp/s.png", true},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = ParseCommandLine(c.args);
+        ASSERT_EQ(r.error, "") << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(r.options.width, c.width);
+        EXPECT_EQ(r.options.height, c.height);
+        EXPECT_EQ(r.options.screenshot, c.screenshot);
+        EXPECT_EQ(r.options.fixedDtGiven, c.fixedDtGiven);
+        EXPECT_FALSE(r.options.profile);
+    }
+    EXPECT_TRUE(ParseCommandLine({"--profile"}).options.profile);
+    EXPECT_NE(ParseCommandLine({"--screenshot", "s.png"}).error.find("--frames"), std::string::npos)
+        << "says what is missing";
+    const std::string usage = Usage();
+    for (const char* flag : {"--size WxH", "--screenshot", "--profile"}) {
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Game/Snowball/SnowballBot.h"
 #include "Game/Snowball/StageProgress.h"
 #include "Lib/Device/VibrationManager.h"
+#include "Lib/Scene/FadeManager.h"
 #include "Lib/Scene/TransitionManager.h"
 #include "Lib/Sound/SoundManager.h"
 
@@ -38,6 +39,8 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     SceneObject::Create("TransitionManager").AddComponent<TransitionManager>();
     SceneObject::Create("SoundManager").AddComponent<SoundManager>();
     SceneObject::Create("VibrationManager").AddComponent<VibrationManager>();
+    // Opens covered and uncovers, so a reset reads as a new start rather than a jump.
+    SceneObject::Create("FadeManager").AddComponent<FadeManager>();
     SnowballLook::AddSunAndSky();
 
     SceneObject& courseObject = SceneObject::Create("RoadManager");

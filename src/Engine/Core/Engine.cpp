@@ -93,6 +93,7 @@ Engine* Engine::TryCurrent() {
 
 int Engine::AddHook(FramePhase phase, Hook hook) {
     switch (phase) {
+    case FramePhase::Platform:
     case FramePhase::Input:
     case FramePhase::Physics:
     case FramePhase::Contacts:
@@ -103,9 +104,10 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
         break;
     default:
         // Behaviours and routines own the other steps; a hook there would silently never run.
-        throw std::invalid_argument(std::string("the frame runs no hooks in its ") + FramePhaseName(phase) +
-                                    " step; use Input, Physics, Contacts, Tweens, Animators, Render or "
-                                    "EndOfFrame");
+        throw std::invalid_argument(
+            std::string("the frame runs no hooks in its ") + FramePhaseName(phase) +
+            " step; use Platform, Input, Physics, Contacts, Tweens, Animators, Render or "
+            "EndOfFrame");
     }
     if (!hook) {
         throw std::invalid_argument("Engine::AddHook needs a hook, got an empty one");
@@ -228,6 +230,12 @@ void Engine::RunFixedSteps() {
 void Engine::Frame() {
     profile_.lastSeconds.fill(0);
     time_.BeginFrame(clock_->NextFrame(), clock_->Now());
+    {
+        // The window's events must be queued before this frame's input is applied, or every press
+        // would reach the game a frame late.
+        PhaseTimer t(profile_, FramePhase::Platform);
+        RunHooks(FramePhase::Platform);
+    }
     {
         PhaseTimer t(profile_, FramePhase::Input);
         input_.BeginFrame();

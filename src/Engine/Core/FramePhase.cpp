@@ -4,6 +4,8 @@ namespace pelto {
 
 const char* FramePhaseName(FramePhase phase) {
     switch (phase) {
+    case FramePhase::Platform:
+        return "platform";
     case FramePhase::Input:
         return "input";
     case FramePhase::Start:

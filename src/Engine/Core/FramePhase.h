@@ -4,7 +4,8 @@ namespace pelto {
 
 // The steps of one frame, in the order they run. Engine::Frame is the one place that runs them.
 enum class FramePhase {
-    Input,        // platform events and input
+    Platform,     // platform events (the window's event pump), queued as input
+    Input,        // queued input applied, then what reads it first (the interface's events)
     Start,        // Start of behaviours that have not started
     FixedUpdate,  // per fixed step: FixedUpdate,
     Physics,      //   the physics step,

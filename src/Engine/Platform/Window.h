@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Core/Input.h"
+
 #include <memory>
 #include <string>
 
@@ -28,9 +30,18 @@ public:
     static std::unique_ptr<Window> Open(const WindowOptions& options);
     virtual ~Window() = default;
 
+    enum class PointerAction { Down, Move, Up };
+
     // Applies every pending platform event to the engine (input, pause, size, quit), and acts on a
     // resolution request of the game by resizing the drawing surface.
     virtual void PumpEvents(Engine& engine) = 0;
+    // Puts a press, move or release of the primary mouse button at (x, y), in window units from the
+    // top-left, on the platform's event queue as a hand on the mouse would; the next PumpEvents applies
+    // it like any other event. For scripted input and tests of the whole input path.
+    virtual void PostPointerEvent(PointerAction action, int x, int y) = 0;
+    // The same for a key going down or up, and for the window's close button.
+    virtual void PostKeyEvent(KeyCode key, bool down) = 0;
+    virtual void PostCloseRequest() = 0;
     virtual void SwapBuffers() = 0;
     // The drawing surface in pixels.
     virtual int Width() const = 0;

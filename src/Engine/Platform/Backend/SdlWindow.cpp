@@ -48,15 +48,65 @@ KeyCode ToKeyCode(SDL_Keycode k) {
     }
 }
 
+// The platform's key for one of ours (the first one ToKeyCode maps to it).
+SDL_Keycode FromKeyCode(KeyCode k) {
+    const int i = static_cast<int>(k);
+    if (k >= KeyCode::A && k <= KeyCode::Z) {
+        return SDLK_a + (i - static_cast<int>(KeyCode::A));
+    }
+    if (k >= KeyCode::Alpha0 && k <= KeyCode::Alpha9) {
+        return SDLK_0 + (i - static_cast<int>(KeyCode::Alpha0));
+    }
+    if (k >= KeyCode::F1 && k <= KeyCode::F12) {
+        return SDLK_F1 + (i - static_cast<int>(KeyCode::F1));
+    }
+    switch (k) {
+    case KeyCode::Escape:
+        return SDLK_ESCAPE;
+    case KeyCode::Return:
+        return SDLK_RETURN;
+    case KeyCode::Space:
+        return SDLK_SPACE;
+    case KeyCode::Backspace:
+        return SDLK_BACKSPACE;
+    case KeyCode::Tab:
+        return SDLK_TAB;
+    case KeyCode::LeftArrow:
+        return SDLK_LEFT;
+    case KeyCode::RightArrow:
+        return SDLK_RIGHT;
+    case KeyCode::UpArrow:
+        return SDLK_UP;
+    case KeyCode::DownArrow:
+        return SDLK_DOWN;
+    default:
+        return SDLK_UNKNOWN;
+    }
+}
+
 class SdlWindow final : public Window {
 public:
     explicit SdlWindow(const WindowOptions& o) : offscreen_(!o.visible) {
         if (offscreen_) {
             // Must be chosen before the video subsystem starts; a real GL context through EGL, no display.
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        } else {
+            // An offscreen window opened earlier in this process must not make this one invisible too.
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+                !std::getenv("SDL_VIDEODRIVER")) {
+                // Said before SDL tries its drivers, which print their own complaints.
+                throw std::runtime_error("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+            }
         }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+        }
+        if (!offscreen_ && !VisibleDriver()) {
+            // With no display SDL falls back to drivers that show nothing; a window nobody sees is none.
+            std::string driver = SDL_GetCurrentVideoDriver();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error("no display (the video system fell back to '" + driver + "')");
         }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -170,6 +220,43 @@ public:
         }
     }
 
+    void PostPointerEvent(PointerAction action, int x, int y) override {
+        SDL_Event e{};
+        if (action == PointerAction::Move) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window_);
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = held_ ? SDL_BUTTON_LMASK : 0;
+        } else {
+            held_ = action == PointerAction::Down;
+            e.type = held_ ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = SDL_GetWindowID(window_);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = held_ ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        Post(e);
+    }
+
+    void PostKeyEvent(KeyCode key, bool down) override {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = FromKeyCode(key);
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+        Post(e);
+    }
+
+    void PostCloseRequest() override {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        Post(e);
+    }
+
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
@@ -192,6 +279,24 @@ public:
     }
 
 private:
+    static void Post(SDL_Event& e) {
+        e.common.timestamp = SDL_GetTicks();
+        if (SDL_PushEvent(&e) < 0) {
+            Log::Warningf("a posted window event was lost: {}", SDL_GetError());
+        }
+    }
+
+    // Whether the video driver in use shows windows, or was asked for by name (SDL_VIDEODRIVER).
+    static bool VisibleDriver() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name != "offscreen" && name != "dummy") {
+            return true;
+        }
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        return asked && name == asked;
+    }
+
     void UpdateSize() {
         int w = 0, h = 0, ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -215,6 +320,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool offscreen_;
+    bool held_ = false; // the posted button's state
     int width_ = 0, height_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
 };
