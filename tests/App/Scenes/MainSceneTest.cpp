@@ -14,7 +14,7 @@
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballBot.h"
 #include "Lib/Data/PeltoStorageManager.h"
-#include "Support/EngineFixture.h"
+#include "Support/MainSceneFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,28 +26,10 @@
 namespace pelto {
 namespace {
 
-class MainSceneTest : public test::EngineFixture {
+class MainSceneTest : public test::MainSceneFixture {
 protected:
-    void SetUp() override { GameSounds::RegisterAll(); }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-    }
-
     // A fresh run of the game on a fresh data folder, with the Main scene loaded and started.
-    GameManager& Load(MainSceneOptions options = {}) {
-        dir.emplace();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-        Boot(EngineOptions{.seed = 3, .dataFolder = dir->path()});
-        RegisterMainScene(E().Scenes(), options);
-        SceneManager::LoadScene("Main");
-        Step(2);
-        GameManager* game = E().FindObjectOfType<GameManager>();
-        EXPECT_NE(game, nullptr);
-        return *game;
-    }
+    GameManager& Load(MainSceneOptions options = {}) { return MainSceneFixture::Load(options, 3, 540, 960); }
 
     // What one bot run did, frame by frame until the bot asked to quit.
     struct Run {
@@ -122,8 +104,6 @@ protected:
         }
         return run;
     }
-
-    std::optional<test::TempDir> dir;
 };
 
 TEST_F(MainSceneTest, TheMainSceneWiresTheStageAndOpensOnTheTitle) {

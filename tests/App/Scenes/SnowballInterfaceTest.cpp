@@ -16,7 +16,7 @@
 #include "Game/Snowball/SnowballBot.h"
 #include "Game/Snowball/StageProgress.h"
 #include "Lib/Data/PeltoStorageManager.h"
-#include "Support/EngineFixture.h"
+#include "Support/MainSceneFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,33 +28,8 @@
 namespace pelto {
 namespace {
 
-class SnowballInterfaceTest : public test::EngineFixture {
+class SnowballInterfaceTest : public test::MainSceneFixture {
 protected:
-    void SetUp() override { GameSounds::RegisterAll(); }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-    }
-
-    GameManager& Load(MainSceneOptions options = {}, uint32_t seed = 3) {
-        dir.emplace();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-        Boot(EngineOptions{
-            .seed = seed, .screenWidth = 1080, .screenHeight = 1920, .dataFolder = dir->path()});
-        RegisterMainScene(E().Scenes(), options);
-        SceneManager::LoadScene("Main");
-        Step(2);
-        return Game();
-    }
-
-    GameManager& Game() {
-        GameManager* game = E().FindObjectOfType<GameManager>();
-        EXPECT_NE(game, nullptr);
-        return *game;
-    }
-
     // Steps until the stage is in `state`; false if it never got there.
     bool StepUntil(GameManager& game, GameState state, int maxFrames = 60 * 90) {
         for (int i = 0; i < maxFrames && game.gameState != state; ++i) {
@@ -98,8 +73,6 @@ protected:
         }
         return names;
     }
-
-    std::optional<test::TempDir> dir;
 };
 
 struct StateCase {
