@@ -1,0 +1,145 @@
+#include "Engine/Tween/TweenManager.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Tween/TweenState.h"
+
+#include <exception>
+
+namespace pelto {
+
+namespace {
+
+std::weak_ptr<TweenManager> currentManager;
+const Engine* currentOwner = nullptr;
+
+bool Gone(const std::shared_ptr<TweenState>& t) {
+    return t->killed || t->parent != nullptr;
+}
+
+} // namespace
+
+TweenManager& TweenManager::Of(Engine& engine) {
+    if (TweenManager* m = Find(engine)) {
+        return *m;
+    }
+    std::shared_ptr<TweenManager> manager(new TweenManager());
+    engine.AddHook(FramePhase::Tweens, [manager, &engine] {
+        const TimeState& time = engine.TimeData();
+        manager->Update(time.delta, time.unscaledDelta);
+    });
+    currentManager = manager;
+    currentOwner = &engine;
+    return *manager;
+}
+
+TweenManager& TweenManager::Current() {
+    return Of(Engine::Current());
+}
+
+TweenManager* TweenManager::Find(const Engine& engine) {
+    if (currentOwner != &engine) {
+        return nullptr;
+    }
+    return currentManager.lock().get();
+}
+
+TweenManager::~TweenManager() {
+    // Callbacks may hold handles of their own tween; dropping them breaks those cycles.
+    for (const auto& list : {&tweens_, &pending_}) {
+        for (const auto& t : *list) {
+            t->Release();
+        }
+    }
+}
+
+void TweenManager::Add(const std::shared_ptr<TweenState>& tween) {
+    (updating_ ? pending_ : tweens_).push_back(tween);
+}
+
+void TweenManager::Update(double scaledSeconds, double unscaledSeconds) {
+    Compact();
+    updating_ = true;
+    const size_t count = tweens_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // A copy: a callback may kill this tween or others, which only marks them.
+        std::shared_ptr<TweenState> t = tweens_[i];
+        if (Gone(t)) {
+            continue;
+        }
+        try {
+            t->Step(t->unscaledTime ? unscaledSeconds : scaledSeconds);
+        } catch (const std::exception& e) {
+            Log::Errorf("a tween{} failed and was killed: {}", t->id.empty() ? "" : " \"" + t->id + "\"",
+                        e.what());
+            t->killed = true;
+        }
+    }
+    updating_ = false;
+    for (auto& t : pending_) {
+        tweens_.push_back(std::move(t));
+    }
+    pending_.clear();
+}
+
+void TweenManager::Compact() {
+    std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& t) {
+        if (t->killed) {
+            t->Release();
+            return true;
+        }
+        return t->parent != nullptr;
+    });
+}
+
+std::vector<std::shared_ptr<TweenState>> TweenManager::Snapshot() const {
+    std::vector<std::shared_ptr<TweenState>> all;
+    all.reserve(tweens_.size() + pending_.size());
+    for (const auto& list : {&tweens_, &pending_}) {
+        for (const auto& t : *list) {
+            if (!Gone(t)) {
+                all.push_back(t);
+            }
+        }
+    }
+    return all;
+}
+
+int TweenManager::Kill(const void* target, bool complete) {
+    int n = 0;
+    for (const auto& t : Snapshot()) {
+        if (t->target == target && !t->killed) {
+            t->Kill(complete);
+            ++n;
+        }
+    }
+    return n;
+}
+
+int TweenManager::KillAll(bool complete) {
+    int n = 0;
+    for (const auto& t : Snapshot()) {
+        if (!t->killed) {
+            t->Kill(complete);
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool TweenManager::IsTweening(const void* target) const {
+    for (const auto& list : {&tweens_, &pending_}) {
+        for (const auto& t : *list) {
+            if (!Gone(t) && t->target == target && !t->completed) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int TweenManager::ActiveCount() const {
+    return static_cast<int>(Snapshot().size());
+}
+
+} // namespace pelto
