@@ -99,6 +99,7 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
     case FramePhase::Contacts:
     case FramePhase::Tweens:
     case FramePhase::Animators:
+    case FramePhase::Cameras:
     case FramePhase::Render:
     case FramePhase::EndOfFrame:
         break;
@@ -106,8 +107,8 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
         // Behaviours and routines own the other steps; a hook there would silently never run.
         throw std::invalid_argument(
             std::string("the frame runs no hooks in its ") + FramePhaseName(phase) +
-            " step; use Platform, Input, Physics, Contacts, Tweens, Animators, Render or "
-            "EndOfFrame");
+            " step; use Platform, Input, Physics, Contacts, Tweens, Animators, Cameras, Render "
+            "or EndOfFrame");
     }
     if (!hook) {
         throw std::invalid_argument("Engine::AddHook needs a hook, got an empty one");
@@ -267,6 +268,10 @@ void Engine::Frame() {
         PhaseTimer t(profile_, FramePhase::LateUpdate);
         ForEachStarted(Behaviour::kLateUpdateHook,
                        [](Behaviour& b) { CallHook(b, "LateUpdate", [&] { b.LateUpdate(); }); });
+    }
+    {
+        PhaseTimer t(profile_, FramePhase::Cameras);
+        RunHooks(FramePhase::Cameras);
     }
     {
         PhaseTimer t(profile_, FramePhase::Render);

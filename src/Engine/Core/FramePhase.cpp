@@ -28,6 +28,8 @@ const char* FramePhaseName(FramePhase phase) {
         return "animators";
     case FramePhase::LateUpdate:
         return "late update";
+    case FramePhase::Cameras:
+        return "cameras";
     case FramePhase::Render:
         return "render";
     case FramePhase::EndOfFrame:

@@ -16,7 +16,8 @@ enum class FramePhase {
     Tweens,
     Animators,
     LateUpdate,
-    Render, // render, UI and the overlay pass
+    Cameras, // virtual cameras place the real ones, after everything that moves their targets
+    Render,  // render, UI and the overlay pass
     EndOfFrame,
     Destroy, // deferred destroys
     SceneLoad,
