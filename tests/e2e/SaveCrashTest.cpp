@@ -21,8 +21,8 @@
 namespace pelto {
 namespace {
 
-// Starts the save loop on `folder`, lets it run for `runFor`, kills it with SIGKILL and returns the
-// stage of the last "saved N" line it printed in full.
+// Starts the save loop on `folder`, lets it run for `runFor` after its first save, kills it with
+// SIGKILL and returns the stage of the last "saved N" line it printed in full.
 int RunAndKill(const std::string& folder, std::chrono::milliseconds runFor) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -39,7 +39,10 @@ int RunAndKill(const std::string& folder, std::chrono::milliseconds runFor) {
     }
     close(pipeFds[1]);
     std::string out;
-    const auto deadline = std::chrono::steady_clock::now() + runFor;
+    // The kill's moment counts from the first completed save, so a start slowed by a busy machine
+    // cannot use up the round (waiting at most a few seconds for it).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool saving = false;
     char buffer[4096];
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p{pipeFds[0], POLLIN, 0};
@@ -49,6 +52,10 @@ int RunAndKill(const std::string& folder, std::chrono::milliseconds runFor) {
                 break;
             }
             out.append(buffer, static_cast<size_t>(n));
+            if (!saving && out.find('\n') != std::string::npos) {
+                saving = true;
+                deadline = std::chrono::steady_clock::now() + runFor;
+            }
         }
     }
     kill(pid, SIGKILL);
