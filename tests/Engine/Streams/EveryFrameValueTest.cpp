@@ -123,6 +123,7 @@ TEST_F(EveryFrameValueTest, AValueSetInUpdateIsSeenThatFrameAndOneSetInLateUpdat
 TEST_F(EveryFrameValueTest, TheStreamEndsWithItsOwnerOrWhenDisposed) {
     for (bool dispose : {false, true}) {
         Setter& s = MakeSetter();
+        SceneObject& owner = s.gameObject(); // outlives the component destroyed below
         Setter& source = MakeSetter();
         std::vector<int> got;
         StreamSubscription sub = EveryFrameValue<int>(s, [&source] { return source.value; })
@@ -141,7 +142,7 @@ TEST_F(EveryFrameValueTest, TheStreamEndsWithItsOwnerOrWhenDisposed) {
         EXPECT_TRUE(sub.isDisposed());
         EXPECT_EQ(StreamPump::Count(), 0);
         Destroy(source.gameObject());
-        Destroy(s.gameObject());
+        Destroy(owner);
         Step();
     }
 }
