@@ -3,38 +3,25 @@
 #include "App/Assets/GameSounds.h"
 #include "App/Scenes/MainScene.h"
 #include "Engine/Core/SceneManager.h"
-#include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/GameManager.h"
-#include "Lib/Data/PeltoStorageManager.h"
-#include "Support/EngineFixture.h"
-#include "Support/TempDir.h"
+#include "Support/SaveDataFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 
 namespace pelto::test {
 
 // The game's Main scene in a headless engine on a fresh data folder. The save record and the storage
 // files are cached per process, so they are emptied before each load and after the test.
-class MainSceneFixture : public EngineFixture {
+class MainSceneFixture : public SaveDataFixture {
 protected:
     void SetUp() override { GameSounds::RegisterAll(); }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-    }
 
     // Loads the scene and steps `frames` so it has started; the screen size as a phone in portrait.
     GameManager& Load(MainSceneOptions options = {}, uint32_t seed = 3, int width = 1080, int height = 1920,
                       int frames = 2) {
-        dir.emplace();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-        Boot(EngineOptions{
-            .seed = seed, .screenWidth = width, .screenHeight = height, .dataFolder = dir->path()});
+        BootOnFreshData(EngineOptions{.seed = seed, .screenWidth = width, .screenHeight = height});
         RegisterMainScene(E().Scenes(), options);
         SceneManager::LoadScene("Main");
         Step(frames);
@@ -46,8 +33,6 @@ protected:
         EXPECT_NE(game, nullptr);
         return *game;
     }
-
-    std::optional<TempDir> dir;
 };
 
 } // namespace pelto::test

@@ -15,7 +15,6 @@
 #include "Game/Snowball/SnowballBot.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Support/MainSceneFixture.h"
-#include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 

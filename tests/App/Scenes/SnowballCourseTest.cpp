@@ -18,8 +18,7 @@
 #include "Game/Snowball/Road.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Lib/Data/PeltoStorageManager.h"
-#include "Support/EngineFixture.h"
-#include "Support/TempDir.h"
+#include "Support/SaveDataFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +31,9 @@
 namespace pelto {
 namespace {
 
-class SnowballCourseTest : public test::EngineFixture {
+class SnowballCourseTest : public test::SaveDataFixture {
 protected:
-    void SetUp() override {
-        EngineOptions options;
-        options.dataFolder = data.path();
-        Boot(options);
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-    }
-    void TearDown() override {
-        GameDataManager::Reset();
-        PeltoStorageManager::Reset();
-        EngineFixture::TearDown();
-    }
+    void SetUp() override { BootOnFreshData(); }
 
     RoadManager& Course(int stage) {
         GameDataManager::GameData().stage = stage;
@@ -76,8 +64,6 @@ protected:
         }
         return n;
     }
-
-    test::TempDir data;
 };
 
 TEST_F(SnowballCourseTest, EverySegmentStartsAndEndsLevelAndUnbankedSoAnyTwoJoin) {

@@ -17,7 +17,6 @@
 #include "Game/Snowball/StageProgress.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Support/MainSceneFixture.h"
-#include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,7 @@
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/StageProgress.h"
 #include "Lib/Data/PeltoStorageManager.h"
-#include "Support/EngineFixture.h"
-#include "Support/TempDir.h"
+#include "Support/SaveDataFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,22 +33,18 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class SnowballRigTest : public test::EngineFixture {
+class SnowballRigTest : public test::SaveDataFixture {
 protected:
     void SetUp() override { Load(1080, 1920, 1); }
     void TearDown() override {
         parts.reset();
-        EngineFixture::TearDown();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
+        SaveDataFixture::TearDown();
     }
 
     // A fresh run whose Main scene holds the rig, on a screen of this size at this stage.
     void Load(int width, int height, int stage) {
         parts.reset();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-        Boot(EngineOptions{.screenWidth = width, .screenHeight = height, .dataFolder = dir.path()});
+        BootOnFreshData(EngineOptions{.screenWidth = width, .screenHeight = height});
         GameDataManager::GameData().stage = stage;
         E().Scenes().Register("Main", [this](Scene& scene) { parts.emplace(SnowballRig::Build(scene)); });
         SceneManager::LoadScene("Main");
@@ -72,7 +67,6 @@ protected:
         return Vector3(clip.x / clip.w, clip.y / clip.w, clip.w);
     }
 
-    test::TempDir dir;
     std::optional<SnowballRig::Parts> parts;
 };
 

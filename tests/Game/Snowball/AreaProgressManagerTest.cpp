@@ -9,8 +9,7 @@
 #include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/AreaProgressNode.h"
 #include "Lib/Data/PeltoStorageManager.h"
-#include "Support/EngineFixture.h"
-#include "Support/TempDir.h"
+#include "Support/SaveDataFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,18 +26,9 @@ std::shared_ptr<Sprite> Picture() {
     return Sprite::Create(std::make_shared<Texture2D>(4, 4), Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f));
 }
 
-class AreaProgressManagerTest : public test::EngineFixture {
+class AreaProgressManagerTest : public test::SaveDataFixture {
 protected:
-    void SetUp() override {
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-        Boot(EngineOptions{.dataFolder = dir.path()});
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-    }
+    void SetUp() override { BootOnFreshData(); }
 
     // A row of `count` markers for the given stage; "c" cleared, "C" current, "-" as the scene set it.
     std::vector<std::string> Row(int stage, int count) {
@@ -68,7 +58,6 @@ protected:
         return out;
     }
 
-    test::TempDir dir;
     std::shared_ptr<Sprite> scene = Picture(), current = Picture(), cleared = Picture();
 };
 

@@ -15,8 +15,7 @@
 #include "Game/Snowball/LastRoad.h"
 #include "Game/Snowball/PinsChecker.h"
 #include "Lib/Data/PeltoStorageManager.h"
-#include "Support/EngineFixture.h"
-#include "Support/TempDir.h"
+#include "Support/SaveDataFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,20 +83,9 @@ std::shared_ptr<Mesh> BallMesh(float radius) {
     return mesh;
 }
 
-class RoadManagerTest : public test::EngineFixture {
+class RoadManagerTest : public test::SaveDataFixture {
 protected:
-    void SetUp() override {
-        EngineOptions options;
-        options.dataFolder = data.path();
-        Boot(options);
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-    }
-    void TearDown() override {
-        GameDataManager::Reset();
-        PeltoStorageManager::Reset();
-        EngineFixture::TearDown();
-    }
+    void SetUp() override { BootOnFreshData(); }
 
     // The course of `stage`, set up by `configure` before it wakes and builds itself.
     RoadManager& Build(int stage, const std::function<void(RoadManager&)>& configure = {}) {
@@ -129,8 +117,6 @@ protected:
         }
         return out;
     }
-
-    test::TempDir data;
 };
 
 TEST_F(RoadManagerTest, TheCourseIsTheStartThenTheRandomSegmentsThenTheLastJoinedEndToStart) {
