@@ -962,6 +962,20 @@ struct PhysicsWorld::Impl {
     // casts lose a surface that begins within a few millimetres of their start).
     static float Pad(const Bounds& b) { return 0.05f + 1e-3f * b.extents.Magnitude(); }
 
+    // Takes a hit into the results: for a nearest-only cast it replaces them and shortens the cast.
+    static void Keep(std::vector<RaycastHit>& hits, const RaycastHit& hit, bool nearestOnly, float& limit) {
+        if (nearestOnly) {
+            limit = std::min(limit, hit.distance);
+            hits.clear();
+        }
+        hits.push_back(hit);
+    }
+
+    static void SortByDistance(std::vector<RaycastHit>& hits) {
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+    }
+
     std::vector<RaycastHit> CastRay(const Ray& ray, int layerMask, bool nearestOnly) {
         Sync();
         std::vector<RaycastHit> hits;
@@ -1010,14 +1024,9 @@ struct PhysicsWorld::Impl {
             }
             hit.point = ray.origin + ray.direction * hit.distance;
             hit.collider = Ref<Collider>(s.collider);
-            if (nearestOnly) {
-                limit = std::min(limit, hit.distance);
-                hits.clear();
-            }
-            hits.push_back(hit);
+            Keep(hits, hit, nearestOnly, limit);
         }
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        SortByDistance(hits);
         return hits;
     }
 
@@ -1042,11 +1051,7 @@ struct PhysicsWorld::Impl {
                 hit.distance = 0;
                 hit.point = nearest;
                 hit.normal = -ray.direction;
-                if (nearestOnly) {
-                    limit = 0;
-                    hits.clear();
-                }
-                hits.push_back(hit);
+                Keep(hits, hit, nearestOnly, limit);
                 continue;
             }
             Bounds box = s.aabb;
@@ -1100,14 +1105,9 @@ struct PhysicsWorld::Impl {
             hit.point = touch;
             Vector3 n = (center - touch).Normalized();
             hit.normal = n == Vector3::Zero() ? -ray.direction : n;
-            if (nearestOnly) {
-                limit = std::min(limit, hit.distance);
-                hits.clear();
-            }
-            hits.push_back(hit);
+            Keep(hits, hit, nearestOnly, limit);
         }
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        SortByDistance(hits);
         return hits;
     }
 
