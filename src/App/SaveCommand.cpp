@@ -92,7 +92,8 @@ int RunSaveCommand(const CommandLine& cl, const std::filesystem::path& dataFolde
             text = report.backupText;
         }
         if (text.empty()) {
-            err << "pelto: there is no saved " << mode->name << " game in " << dataFolder.string() << "\n";
+            err << "pelto: there is no saved game in " << dataFolder.string() << " (the " << mode->name
+                << " mode)\n";
             return 1;
         }
         out << text << "\n";
