@@ -5,19 +5,20 @@
 #include "App/CourseCommand.h"
 #include "App/DataFolder.h"
 #include "App/GameWindow.h"
+#include "App/Modes/GameModes.h"
 #include "App/RunProfile.h"
 #include "App/SaveCommand.h"
 #include "App/Scenes/MainScene.h"
-#include "App/Scenes/SnowballTuning.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/FrameRenderer.h"
 #include "Engine/Render/RenderState.h"
+#include "Game/Data/GameData.h"
 #include "Game/Data/GameDataManager.h"
-#include "Game/Snowball/GameManager.h"
-#include "Game/Snowball/PinsChecker.h"
-#include "Game/Snowball/RoadManager.h"
+#include "Game/Stage/StageModeRegistry.h"
+#include "Game/Stage/StageModeSetting.h"
+#include "Game/Stage/StageProgression.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Lib/Scene/InitializeEditorChecker.h"
 #include "Lib/Scene/InitializeEngineSettings.h"
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <variant>
 
 namespace pelto {
 
@@ -47,16 +49,8 @@ double Round(double v, int digits) {
     return std::round(v * f) / f;
 }
 
-// The knock-downs of the stage in play: the pins the stage took at the goal, else the course's own.
-int Knockdowns(const GameManager* game) {
-    if (!game) {
-        return 0;
-    }
-    const PinsChecker* pins = game->pinsChecker.Get();
-    if (!pins && game->roadManager) {
-        pins = game->roadManager->GetPinsChecker();
-    }
-    return pins ? pins->KnockdownCount() : 0;
+nlohmann::ordered_json ToJson(const SummaryField& field) {
+    return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, field.value);
 }
 
 // Draws one more frame and writes it to `file`; returns what went wrong, or nothing.
@@ -77,6 +71,29 @@ std::string TakeScreenshot(const std::string& file, GameWindow& gameWindow, F&& 
         return "the screenshot could not be written to '" + path.string() + "'";
     }
     return "";
+}
+
+// The player's stored choice of mode, else the default. The run's engine comes after the window,
+// which needs the mode decided, so the setting is read with a short-lived engine of its own.
+std::string StoredStageMode(const StageModeRegistry& modes, const std::filesystem::path& dataFolder) {
+    std::string stored;
+    {
+        EngineOptions options;
+        options.dataFolder = dataFolder;
+        Engine engine(options);
+        PeltoStorageManager::Reset();
+        stored = StageModeSetting::Load();
+    }
+    PeltoStorageManager::Reset();
+    if (stored.empty()) {
+        return modes.Default().name;
+    }
+    if (!modes.Find(stored)) {
+        Log::Warningf("the stored stage mode '{}' is not one of {}; {} is played", stored, modes.Names(", "),
+                      modes.Default().name);
+        return modes.Default().name;
+    }
+    return stored;
 }
 
 } // namespace
@@ -108,9 +125,28 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     if (cl.save != SaveCommand::None) {
         return RunSaveCommand(cl, dataFolder, out, err);
     }
-    if (cl.stage == "runner") {
-        err << "pelto: the runner stage is not built yet; only --stage snowball can be played\n";
+    const StageModeRegistry& modes = GameModes();
+    std::string modeName;
+    try {
+        modeName = cl.stage ? *cl.stage : StoredStageMode(modes, dataFolder);
+    } catch (const std::exception& e) {
+        err << "pelto: cannot read the stored stage mode in '" << dataFolder.string() << "': " << e.what()
+            << "\n";
+        return 1;
+    }
+    const StageMode& mode = *modes.Find(modeName);
+    if (!mode.play) {
+        err << "pelto: the " << mode.name << " stage is not built yet; only --stage "
+            << modes.Names(" or ", true) << " can be played\n";
         return 2;
+    }
+    // The mode is known only now when it was the stored one.
+    for (const std::string& text : cl.tunes) {
+        if (std::string error = mode.play->checkTunable(text); !error.empty()) {
+            err << "pelto: --tune " << text << ": " << error << " (the " << mode.name << " stage)\n\n"
+                << Usage();
+            return 2;
+        }
     }
 
     // A person's window, else headless; headless screenshots draw in an offscreen one.
@@ -161,14 +197,12 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     GameDataManager::Reset();
     GameSounds::RegisterAll();
     MainSceneOptions sceneOptions;
+    sceneOptions.mode = mode.name;
     sceneOptions.bot = cl.bot;
-    for (const std::string& text : cl.tunes) {
-        SnowballTuning::Entry entry;
-        SnowballTuning::Parse(text, entry); // checked with the other arguments
-        sceneOptions.tuning.push_back(entry);
-    }
-    RegisterMainScene(engine.Scenes(), sceneOptions);
-    const int stageBefore = GameDataManager::GameData().stage;
+    sceneOptions.tunes = cl.tunes;
+    const std::shared_ptr<StageProgression> progression =
+        RegisterMainScene(engine.Scenes(), modes, sceneOptions);
+    const int stageBefore = progression->Stage();
     engine.Scenes().LoadScene("Main");
 
     interrupted = false;
@@ -200,14 +234,18 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         out << profile.ToJson(gameWindow ? gameWindow->window().RendererName() : "none") << std::endl;
     }
     if (cl.summary) {
-        const GameManager* game = engine.FindObjectOfType<GameManager>();
+        const StageReport report = mode.play->report(engine);
         nlohmann::ordered_json summary;
-        summary["mode"] = cl.stage;
-        summary["state"] = ToString(game ? game->gameState : GameState::None);
+        summary["mode"] = mode.name;
+        summary["state"] = report.state;
         summary["stageBefore"] = stageBefore;
-        summary["stageAfter"] = GameDataManager::GameData().stage;
-        summary["coins"] = GameDataManager::GameData().coin;
-        summary["knockdowns"] = Knockdowns(game);
+        summary["stageAfter"] = progression->Stage();
+        summary["coins"] = progression->Record().coin;
+        for (const SummaryField& field : report.fields) {
+            summary[field.name] = ToJson(field);
+        }
+        // Only a result saves: a run that ends before it, or whose save failed, says false.
+        summary["saved"] = progression->LastSave().value_or(false);
         summary["frames"] = frames;
         summary["simSeconds"] = Round(engine.TimeData().unscaledTime, 2);
         summary["wallSeconds"] = Round(wallSeconds, 2);

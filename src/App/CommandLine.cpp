@@ -1,6 +1,7 @@
 #include "App/CommandLine.h"
 
-#include "App/Scenes/SnowballTuning.h"
+#include "App/Modes/GameModes.h"
+#include "Game/Stage/StageModeRegistry.h"
 
 #include <cerrno>
 #include <charconv>
@@ -50,49 +51,77 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 } // namespace
 
-const char* Usage() {
-    return "usage: pelto [--stage snowball|runner] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
-           "             [--data-dir DIR] [--size WxH] [--bot] [--summary] [--screenshot FILE] [--profile]\n"
-           "             [--audio null|wave:FILE] [--tune NAME=VALUE]\n"
-           "       pelto save show|export|import TEXT [--data-dir DIR]\n"
-           "       pelto course N\n"
-           "       pelto --help\n"
-           "\n"
-           "  --stage MODE     the stage mode to play: snowball (default) or runner\n"
-           "  --headless       no window and no sound device; frames have a fixed length (without it the\n"
-           "                   game opens a window, runs on the wall clock, and goes on headless when no\n"
-           "                   window can be opened)\n"
-           "  --frames N       stop after N frames (N >= 0); headless runs go on until stopped without it\n"
-           "  --fixed-dt S     length of a frame in seconds, 0 < S <= 1 (default 1/60 headless; a window\n"
-           "                   measures the wall clock unless this is given)\n"
-           "  --seed N         seed of the engine's random source, 0 to 4294967295 (default 0)\n"
-           "  --data-dir DIR   folder for saved data (default $XDG_DATA_HOME/pelto or ~/.local/share/pelto)\n"
-           "  --size WxH       the window's size in pixels, or the screen's headless, each 64 to 8192\n"
-           "                   (default 540x960)\n"
-           "  --bot            a bot plays the stage; the run ends a second after the stage does\n"
-           "  --summary        print one JSON line describing the run as the last line at exit\n"
-           "  --screenshot F   after the last of --frames (or when the run ends sooner), draw one more "
-           "frame\n"
-           "                   and write it to the PNG file F; headless too (needs --frames)\n"
-           "  --profile        print the frame rate and the cost of a frame by part as one JSON line at "
-           "exit\n"
-           "  --audio OUT      null: no sound; wave:FILE: record what is played to a WAVE file, in real\n"
-           "                   time (default: the sound device in a window, null headless)\n"
-           "  --tune N=V       set a tuning value of the stage for this run (repeatable); N is one of\n"
-           "                   failRadius, growSpeed, moveSpeedDefault, moveSpeedMin,\n"
-           "                   sideMoveMagnification, sideFollowMagnification, roadCount\n"
-           "  --help           print this text\n"
-           "\n"
-           "  save show        print the saved game record as JSON: both stored copies and which one is "
-           "used\n"
-           "  save export      print the stored text of the saved game record\n"
-           "  save import TEXT make a stored text the saved game record (nothing changes if it is "
-           "unreadable)\n"
-           "  course N         print the snowball course of stage N (N >= 1): each segment's template and\n"
-           "                   length, each obstacle's template, position and turn, in course order\n";
+std::string Usage() {
+    return Usage(GameModes());
+}
+
+std::string Usage(const StageModeRegistry& modes) {
+    const std::string names = modes.Names("|");
+    std::string usage =
+        "usage: pelto [--stage " + names +
+        "] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
+        "             [--data-dir DIR] [--size WxH] [--bot] [--summary] [--screenshot FILE] [--profile]\n"
+        "             [--audio null|wave:FILE] [--tune NAME=VALUE]\n"
+        "       pelto save show|export|import TEXT [--stage MODE] [--data-dir DIR]\n"
+        "       pelto course N\n"
+        "       pelto --help\n"
+        "\n"
+        "  --stage MODE     the stage mode, one of " +
+        modes.Names(", ") + "; without it the stored choice, else " + modes.Default().name +
+        "\n"
+        "  --headless       no window and no sound device; frames have a fixed length (without it the\n"
+        "                   game opens a window, runs on the wall clock, and goes on headless when no\n"
+        "                   window can be opened)\n"
+        "  --frames N       stop after N frames (N >= 0); headless runs go on until stopped without it\n"
+        "  --fixed-dt S     length of a frame in seconds, 0 < S <= 1 (default 1/60 headless; a window\n"
+        "                   measures the wall clock unless this is given)\n"
+        "  --seed N         seed of the engine's random source, 0 to 4294967295 (default 0)\n"
+        "  --data-dir DIR   folder for saved data (default $XDG_DATA_HOME/pelto or ~/.local/share/pelto)\n"
+        "  --size WxH       the window's size in pixels, or the screen's headless, each 64 to 8192\n"
+        "                   (default 540x960)\n"
+        "  --bot            a bot plays the stage; the run ends a second after the stage does\n"
+        "  --summary        print one JSON line describing the run as the last line at exit; \"saved\" is\n"
+        "                   true when the stage reached its result and its progress was saved\n"
+        "  --screenshot F   after the last of --frames (or when the run ends sooner), draw one more frame\n"
+        "                   and write it to the PNG file F; headless too (needs --frames)\n"
+        "  --profile        print the frame rate and the cost of a frame by part as one JSON line at exit\n"
+        "  --audio OUT      null: no sound; wave:FILE: record what is played to a WAVE file, in real\n"
+        "                   time (default: the sound device in a window, null headless)\n"
+        "  --tune N=V       set a tuning value of the stage for this run (repeatable); N is one of\n";
+    for (const StageMode& mode : modes.Modes()) {
+        if (!mode.play) {
+            continue;
+        }
+        // The names wrapped to the width of the text above.
+        std::string line = "                   " + mode.name + ":";
+        for (size_t i = 0; i < mode.play->tunableNames.size(); ++i) {
+            const std::string word =
+                " " + mode.play->tunableNames[i] + (i + 1 < mode.play->tunableNames.size() ? "," : "");
+            if (line.size() + word.size() > 100) {
+                usage += line + "\n";
+                line = "                  ";
+            }
+            line += word;
+        }
+        usage += line + "\n";
+    }
+    usage +=
+        "  --help           print this text\n"
+        "\n"
+        "  save show        print a mode's saved record as JSON: both stored copies and which one is used\n"
+        "  save export      print the stored text of a mode's saved record\n"
+        "  save import TEXT make a stored text a mode's saved record (nothing changes if it is\n"
+        "                   unreadable); each mode keeps its own record, --stage picks which\n"
+        "  course N         print the snowball course of stage N (N >= 1): each segment's template and\n"
+        "                   length, each obstacle's template, position and turn, in course order\n";
+    return usage;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    return ParseCommandLine(args, GameModes());
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageModeRegistry& modes) {
     ParseResult result;
     CommandLine& o = result.options;
     auto fail = [&](std::string message) {
@@ -130,8 +159,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (o.save != SaveCommand::None && a != "--data-dir" && a != "--help" && a != "-h") {
-            return fail("'" + a + "' does not go with save; only --data-dir does");
+        if (o.save != SaveCommand::None && a != "--data-dir" && a != "--stage" && a != "--help" &&
+            a != "-h") {
+            return fail("'" + a + "' does not go with save; only --stage and --data-dir do");
         }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
@@ -150,17 +180,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--bot") {
             o.bot = true;
         } else if (a == "--stage") {
-            if (!value(v) || (v != "snowball" && v != "runner")) {
-                return fail("--stage needs snowball or runner");
+            if (!value(v) || !modes.Find(v)) {
+                return fail("--stage needs " + modes.Names(" or "));
             }
             o.stage = v;
         } else if (a == "--tune") {
-            SnowballTuning::Entry entry;
             if (!value(v)) {
                 return fail("--tune needs NAME=VALUE");
-            }
-            if (std::string error = SnowballTuning::Parse(v, entry); !error.empty()) {
-                return fail("--tune " + v + ": " + error);
             }
             o.tunes.push_back(v);
         } else if (a == "--frames") {
@@ -205,6 +231,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.dataDir = v;
         } else {
             return fail("unknown argument '" + a + "'");
+        }
+    }
+    // A mode that is not built has no tunables to check against; its run is refused anyway.
+    const StageMode* named = o.stage ? modes.Find(*o.stage) : nullptr;
+    for (const std::string& text : o.tunes) {
+        std::string error;
+        for (const StageMode& mode : modes.Modes()) {
+            if (!mode.play || (named && &mode != named)) {
+                continue;
+            }
+            error = mode.play->checkTunable(text);
+            if (error.empty()) {
+                break;
+            }
+        }
+        if (!error.empty()) {
+            return fail("--tune " + text + ": " + error);
         }
     }
     if (!o.screenshot.empty() && !o.frames) {

@@ -32,11 +32,14 @@ struct CommandLine {
     bool summary = false;
     // "null" or "wave:FILE"; empty: the default sound device in a window, the null output headless.
     std::string audio;
-    // The stage mode: "snowball" or "runner".
-    std::string stage = "snowball";
+    // The stage mode, a name of the registry: the run's, or the record's of `pelto save`. None: the
+    // stored choice (else the registry's default).
+    std::optional<std::string> stage;
     // A bot plays the stage, and the run ends soon after the stage does.
     bool bot = false;
-    // "name=value" settings of the stage's tuning, checked, in the order given.
+    // "name=value" settings of the stage's tuning, in the order given. Checked against the --stage
+    // mode's tunables, else against those of every mode that can be played: the run checks them again
+    // once it knows its mode.
     std::vector<std::string> tunes;
 };
 
@@ -45,7 +48,12 @@ struct ParseResult {
     std::string error; // empty when the arguments were good
 };
 
+class StageModeRegistry;
+
+// Mode names and tunables come from `modes`, the game's own by default.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-const char* Usage();
+ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageModeRegistry& modes);
+std::string Usage();
+std::string Usage(const StageModeRegistry& modes);
 
 } // namespace pelto

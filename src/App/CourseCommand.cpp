@@ -1,12 +1,13 @@
 #include "App/CourseCommand.h"
 
+#include "App/Modes/SnowballMode.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
-#include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/RoadManager.h"
+#include "Game/Stage/StageContext.h"
 
 #include <fmt/format.h>
 
@@ -31,16 +32,9 @@ std::string Fixed(float v, int decimals) {
 int RunCourseCommand(int stage, std::ostream& out, std::ostream& err) {
     // Only the answer on stdout; the engine's own chatter stays out of it.
     Log::SetConsoleLevel(LogLevel::Warning);
-    // No data folder: the player's record is neither read nor written, only the stage is set.
+    // No data folder: the course comes from its context alone, no record is read or written.
     Engine engine(EngineOptions{});
-    GameDataManager::Reset();
-    GameData record = GameDataManager::CreateData();
-    record.stage = stage;
-    std::string error;
-    if (!GameDataManager::OverWriteGameData(GameDataManager::GameDataToString(record), error)) {
-        err << "pelto: cannot set up stage " << stage << ": " << error << "\n";
-        return 1;
-    }
+    const StageContext context{SnowballMode::Name, stage, 0};
 
     RoadManager* course = nullptr;
     {
@@ -49,8 +43,8 @@ int RunCourseCommand(int stage, std::ostream& out, std::ostream& err) {
         course = &root.AddComponent<RoadManager>();
         course->roadsParent = &root.transform();
         SnowballCourse::Register(*course);
+        course->stage = context.stage;
     }
-    GameDataManager::Reset();
     if (!course->lastRoad) {
         err << "pelto: the course of stage " << stage << " could not be built (see the message above)\n";
         return 1;

@@ -1,8 +1,11 @@
 #include "App/SaveCommand.h"
 
+#include "App/Modes/GameModes.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Game/Data/GameDataManager.h"
+#include "Game/Stage/StageModeRegistry.h"
+#include "Game/Stage/StageModeSetting.h"
 #include "Lib/Data/PeltoStorageManager.h"
 
 #include <nlohmann/json.hpp>
@@ -61,8 +64,15 @@ int RunSaveCommand(const CommandLine& cl, const std::filesystem::path& dataFolde
     PeltoStorageManager::Reset();
     GameDataManager::Reset();
 
-    GameData& record = GameDataManager::GameData();
-    const GameDataManager::LoadReport report = GameDataManager::LastLoad();
+    // The --stage mode's record, else the stored choice's (an unknown stored name counts as none).
+    const StageModeRegistry& modes = GameModes();
+    const StageMode* mode = cl.stage ? modes.Find(*cl.stage) : modes.Find(StageModeSetting::Load());
+    if (!mode) {
+        mode = &modes.Default();
+    }
+    const std::string& tag = mode->recordTag;
+    GameData& record = GameDataManager::GameData(tag);
+    const GameDataManager::LoadReport report = GameDataManager::LastLoad(tag);
     switch (cl.save) {
     case SaveCommand::Show: {
         nlohmann::ordered_json j;
@@ -70,6 +80,7 @@ int RunSaveCommand(const CommandLine& cl, const std::filesystem::path& dataFolde
         j["main"] = {{"state", StateName(report.mainState)}, {"stage", Stage(report.mainStage)}};
         j["backup"] = {{"found", report.backupFound}, {"stage", Stage(report.backupStage)}};
         j["used"] = report.usedBackup ? (report.backupStage ? "backup" : "new") : "main";
+        j["mode"] = mode->name;
         out << j.dump(2) << "\n";
         return 0;
     }
@@ -81,7 +92,8 @@ int RunSaveCommand(const CommandLine& cl, const std::filesystem::path& dataFolde
             text = report.backupText;
         }
         if (text.empty()) {
-            err << "pelto: there is no saved game in " << dataFolder.string() << "\n";
+            err << "pelto: there is no saved game in " << dataFolder.string() << " (the " << mode->name
+                << " mode)\n";
             return 1;
         }
         out << text << "\n";
@@ -89,15 +101,15 @@ int RunSaveCommand(const CommandLine& cl, const std::filesystem::path& dataFolde
     }
     case SaveCommand::Import: {
         std::string error;
-        if (!GameDataManager::OverWriteGameData(cl.importText, error)) {
+        if (!GameDataManager::OverWriteGameData(tag, cl.importText, error)) {
             err << "pelto: the text cannot be imported, nothing was changed: " << error << "\n";
             return 1;
         }
-        if (!GameDataManager::SaveGameData()) {
+        if (!GameDataManager::SaveGameData(tag)) {
             err << "pelto: the imported record could not be saved completely (see the messages above)\n";
             return 1;
         }
-        out << "imported: stage " << GameDataManager::GameData().stage << "\n";
+        out << "imported: stage " << GameDataManager::GameData(tag).stage << "\n";
         return 0;
     }
     case SaveCommand::None:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -132,6 +134,7 @@ TEST(SnowballRunTest, TheBotPlaysStageOneFromTitleToResultAndTheKnockdownsRiseTo
     EXPECT_EQ(s["stageBefore"], 1);
     EXPECT_EQ(s["stageAfter"], 2);
     EXPECT_EQ(s["coins"], 0);
+    EXPECT_EQ(s["saved"], true);
     EXPECT_GT(s["frames"].get<int>(), 60 * 10) << "a stage takes a while";
     EXPECT_GT(s["simSeconds"].get<double>(), 10.0);
     EXPECT_GE(s["wallSeconds"].get<double>(), 0.0);
@@ -193,6 +196,7 @@ TEST(SnowballRunTest, ARunThatFailsEndsInFailWithNothingSaved) {
     EXPECT_EQ(run.summary["stageBefore"], 1);
     EXPECT_EQ(run.summary["stageAfter"], 1);
     EXPECT_EQ(run.summary["knockdowns"], 0);
+    EXPECT_EQ(run.summary["saved"], false);
     EXPECT_EQ(run.log.states, (std::vector<std::string>{"Title", "Running", "Fail"}));
 
     auto show = RunProcess(PELTO_BINARY, {"save", "show", "--data-dir", data.path().string()});
@@ -225,6 +229,7 @@ TEST(SnowballRunTest, WithoutAPlayerTheStageWaitsOnItsTitle) {
     EXPECT_EQ(s["stageBefore"], 1);
     EXPECT_EQ(s["stageAfter"], 1);
     EXPECT_EQ(s["knockdowns"], 0);
+    EXPECT_EQ(s["saved"], false) << "no result, nothing saved";
 }
 
 TEST(SnowballRunTest, TheRunnerStageIsRefusedAsNotBuiltYet) {
@@ -235,6 +240,49 @@ TEST(SnowballRunTest, TheRunnerStageIsRefusedAsNotBuiltYet) {
     auto bad = RunProcess(PELTO_BINARY, {"--tune", "failRadius=-2", "--headless", "--frames", "1"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("usage: pelto"), std::string::npos);
+}
+
+TEST(SnowballRunTest, TheSummaryKeepsTheCommonFieldsInOrderWithTheModesOwnBeforeSaved) {
+    test::TempDir data;
+    auto r = RunProcess(PELTO_BINARY,
+                        {"--headless", "--frames", "3", "--summary", "--data-dir", data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::ordered_json s = nlohmann::ordered_json::parse(LastLine(r.out));
+    std::vector<std::string> keys;
+    for (const auto& item : s.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"mode", "state", "stageBefore", "stageAfter", "coins",
+                                              "knockdowns", "saved", "frames", "simSeconds", "wallSeconds"}));
+}
+
+TEST(SnowballRunTest, TheStoredModeIsPlayedAndStageOverridesItForOneRun) {
+    test::TempDir data;
+    auto store =
+        RunProcess(PELTO_BINARY, {"--headless", "--frames", "1", "--data-dir", data.path().string()});
+    ASSERT_EQ(store.exitCode, 0) << store.err;
+    {
+        // The mode menu's choice, as the game stores it.
+        const std::filesystem::path settings = data.path() / "Settings_Data.pelto";
+        std::ofstream(settings) << R"({"target":[{"tag":"StageMode","data":"{\"target\":[\"runner\"]}"}]})";
+    }
+    auto stored =
+        RunProcess(PELTO_BINARY, {"--headless", "--frames", "1", "--data-dir", data.path().string()});
+    EXPECT_EQ(stored.exitCode, 2);
+    EXPECT_NE(stored.err.find("runner stage is not built yet"), std::string::npos) << stored.err;
+
+    auto overridden = RunProcess(PELTO_BINARY, {"--stage", "snowball", "--headless", "--frames", "1",
+                                                "--summary", "--data-dir", data.path().string()});
+    ASSERT_EQ(overridden.exitCode, 0) << overridden.err;
+    EXPECT_EQ(nlohmann::json::parse(LastLine(overridden.out))["mode"], "snowball");
+    auto show = RunProcess(PELTO_BINARY, {"save", "show", "--data-dir", data.path().string()});
+    ASSERT_EQ(show.exitCode, 0) << show.err;
+    EXPECT_EQ(nlohmann::json::parse(show.out)["mode"], "runner") << "the stored choice is unchanged";
+
+    // A tuning value is checked against the mode that is played.
+    auto tuned = RunProcess(PELTO_BINARY, {"--stage", "snowball", "--tune", "roadCount=1", "--headless",
+                                           "--frames", "1", "--data-dir", data.path().string()});
+    EXPECT_EQ(tuned.exitCode, 0) << tuned.err;
 }
 
 } // namespace

@@ -1,26 +1,29 @@
 #include "App/Scenes/MainScene.h"
 
+#include "App/Modes/GameModes.h"
 #include "App/Scenes/SnowballBall.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/SnowballRig.h"
+#include "App/Scenes/SnowballTuning.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Game/Snowball/AreaProgressManager.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/GoalTrigger.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
-#include "Game/Snowball/SnowballBot.h"
 #include "Game/Snowball/StageProgress.h"
-#include "Lib/Device/VibrationManager.h"
-#include "Lib/Scene/FadeManager.h"
-#include "Lib/Scene/TransitionManager.h"
-#include "Lib/Sound/SoundManager.h"
+#include "Game/Stage/SceneServices.h"
+#include "Game/Stage/StageModeRegistry.h"
+#include "Game/Stage/StageProgression.h"
+
+#include <stdexcept>
 
 namespace pelto {
 
@@ -32,24 +35,21 @@ std::vector<Ref<SceneObject>> Refs(const std::vector<SceneObject*>& objects) {
 
 } // namespace
 
-GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
+GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
     ConstructionScope construction(Engine::Current());
 
-    // The scene-wide managers the stage reaches through their instances.
-    SceneObject::Create("TransitionManager").AddComponent<TransitionManager>();
-    SceneObject::Create("SoundManager").AddComponent<SoundManager>();
-    SceneObject::Create("VibrationManager").AddComponent<VibrationManager>();
-    // Opens covered and uncovers, so a reset reads as a new start rather than a jump.
-    SceneObject::Create("FadeManager").AddComponent<FadeManager>();
+    SceneServices::Build();
     SnowballLook::AddSunAndSky();
 
     SceneObject& courseObject = SceneObject::Create("RoadManager");
     RoadManager& course = courseObject.AddComponent<RoadManager>();
     SnowballCourse::Register(course);
+    course.stage = setup.context.stage;
     course.roadsParent = &SceneObject::Create("Roads").transform();
 
     SnowBall& ball = SnowballBall::Create();
     SnowballRig::Parts ui = SnowballRig::Build(scene);
+    ui.areaProgressManager.stage = setup.context.stage;
 
     GameManager& game = SceneObject::Create("GameManager").AddComponent<GameManager>();
     game.titleObjectArray = Refs(ui.titleObjectArray);
@@ -63,8 +63,10 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     game.roadManager = &course;
     game.cameraPivot = &ui.cameraPivot;
     game.cameraTransform = &ui.cameraTransform;
+    game.stage = setup.context.stage;
+    game.stageProgression = setup.progression;
     // Both panels' buttons reload the scene: after a failure the same stage starts again, after the
-    // result the next one (the result has already saved the new stage number).
+    // result the next one (the result has already advanced and saved the stage).
     const Ref<GameManager> reset(&game);
     for (Button* button : {&ui.retryButton, &ui.nextButton}) {
         button->onClick.AddListener([reset] {
@@ -85,15 +87,40 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     goal.roadManager = &course;
     goal.goalLerp = 0.6f;
 
-    if (options.bot) {
-        SceneObject::Create("SnowballBot").AddComponent<SnowballBot>().gameManager = &game;
+    std::vector<SnowballTuning::Entry> tuning;
+    for (const std::string& text : setup.tunes) {
+        SnowballTuning::Entry entry;
+        if (std::string error = SnowballTuning::Parse(text, entry); !error.empty()) {
+            throw std::invalid_argument("--tune " + text + ": " + error);
+        }
+        tuning.push_back(entry);
     }
-    SnowballTuning::Apply(options.tuning, game, ball, course);
+    SnowballTuning::Apply(tuning, game, ball, course);
     return game;
 }
 
-void RegisterMainScene(SceneDirector& scenes, MainSceneOptions options) {
-    scenes.Register("Main", [options](Scene& scene) { BuildSnowballStage(scene, options); });
+std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, MainSceneOptions options) {
+    return RegisterMainScene(scenes, GameModes(), std::move(options));
+}
+
+std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const StageModeRegistry& modes,
+                                                    MainSceneOptions options) {
+    const StageMode* mode = options.mode.empty() ? &modes.Default() : modes.Find(options.mode);
+    if (!mode || !mode->play) {
+        throw std::invalid_argument("the stage mode '" + options.mode + "' cannot be played");
+    }
+    auto progression = std::make_shared<StageProgression>(mode->name, mode->recordTag);
+    scenes.Register("Main", [play = *mode->play, progression, options](Scene& scene) {
+        Engine& engine = Engine::Current();
+        ConstructionScope construction(engine);
+        // Read at each load: after a result the reload builds the next stage.
+        const StageSetup setup{progression->Context(engine.options().seed), progression, options.tunes};
+        SceneObject& controller = play.buildScene(scene, setup);
+        if (options.bot && play.addBot) {
+            play.addBot(controller);
+        }
+    });
+    return progression;
 }
 
 } // namespace pelto

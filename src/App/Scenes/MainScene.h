@@ -1,7 +1,9 @@
 #pragma once
 
-#include "App/Scenes/SnowballTuning.h"
+#include "Game/Stage/StageSetup.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace pelto {
@@ -9,21 +11,30 @@ namespace pelto {
 class GameManager;
 class Scene;
 class SceneDirector;
+class StageModeRegistry;
+class StageProgression;
 
 // How a run sets up the Main scene.
 struct MainSceneOptions {
-    // A bot plays the stage, and asks the engine to quit once the stage has ended.
+    // The stage mode to play, by name; empty: the registry's default.
+    std::string mode;
+    // The mode's bot plays the stage, and asks the engine to quit once the stage has ended.
     bool bot = false;
-    // Tuning values set on the stage's components, in order, before they wake.
-    std::vector<SnowballTuning::Entry> tuning;
+    // "name=value" settings of the mode's tunables, checked, set before the stage wakes, in order.
+    std::vector<std::string> tunes;
 };
 
-// Registers the "Main" scene, where the stage modes live.
-void RegisterMainScene(SceneDirector& scenes, MainSceneOptions options = {});
+// Registers the "Main" scene, where the stage modes live, for a playable mode of `modes` (the game's
+// own by default). Each load builds the mode's scene for the stage its progression holds then, with
+// the engine's seed. Returns that progression, which the scene advances and saves at its result.
+// Throws std::invalid_argument for a mode that is not registered or cannot be played.
+std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, MainSceneOptions options = {});
+std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const StageModeRegistry& modes,
+                                                    MainSceneOptions options);
 
 // Builds the snowball stage into the scene being built: the managers it needs, the course, the ball,
-// the camera rig and interface, the goal, and the stage controller wired to all of them. Its
-// components wake when the outermost construction ends.
-GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options = {});
+// the camera rig and interface, the goal, and the stage controller wired to all of them, for the
+// setup's stage. Its components wake when the outermost construction ends.
+GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup = {});
 
 } // namespace pelto

@@ -19,8 +19,8 @@
 
 namespace pelto {
 
-std::unique_ptr<GameData> GameDataManager::dataCache;
-GameDataManager::LoadReport GameDataManager::lastLoad;
+std::map<std::string, std::unique_ptr<GameData>> GameDataManager::dataCache;
+std::map<std::string, GameDataManager::LoadReport> GameDataManager::lastLoad;
 
 namespace {
 
@@ -99,29 +99,47 @@ int StageOf(const std::optional<int>& stage) {
 } // namespace
 
 GameData& GameDataManager::GameData() {
-    if (!dataCache) {
-        dataCache = std::make_unique<pelto::GameData>(LoadGameData());
+    return GameData(Const::GameDataTag);
+}
+
+GameData& GameDataManager::GameData(const std::string& tag) {
+    std::unique_ptr<pelto::GameData>& cached = dataCache[tag];
+    if (!cached) {
+        cached = std::make_unique<pelto::GameData>(LoadGameData(tag));
     }
-    return *dataCache;
+    return *cached;
 }
 
 bool GameDataManager::IsLoaded() {
-    return dataCache != nullptr;
+    return IsLoaded(Const::GameDataTag);
+}
+
+bool GameDataManager::IsLoaded(const std::string& tag) {
+    const auto found = dataCache.find(tag);
+    return found != dataCache.end() && found->second != nullptr;
 }
 
 bool GameDataManager::ExistsGameData() {
-    if (PeltoStorageManager::Exists(kMain, Const::GameDataTag)) {
+    return ExistsGameData(Const::GameDataTag);
+}
+
+bool GameDataManager::ExistsGameData(const std::string& tag) {
+    if (PeltoStorageManager::Exists(kMain, tag)) {
         return true;
     }
-    return PeltoStorageManager::ExistsBackup(kMain, Const::GameDataTag);
+    return PeltoStorageManager::ExistsBackup(kMain, tag);
 }
 
 GameData GameDataManager::LoadGameData() {
+    return LoadGameData(Const::GameDataTag);
+}
+
+GameData GameDataManager::LoadGameData(const std::string& tag) {
     LoadReport report;
     std::optional<pelto::GameData> main;
     bool exists = false;
     try {
-        exists = PeltoStorageManager::Exists(kMain, Const::GameDataTag);
+        exists = PeltoStorageManager::Exists(kMain, tag);
     } catch (const std::exception& e) {
         report.mainState = LoadState::ExistsClashed;
         Log::Warningf("the main save file cannot be read: {}", e.what());
@@ -129,7 +147,7 @@ GameData GameDataManager::LoadGameData() {
     }
     if (exists) {
         try {
-            report.mainText = PeltoStorageManager::Load<std::string>(kMain, Const::GameDataTag);
+            report.mainText = PeltoStorageManager::Load<std::string>(kMain, tag);
             main = StringToGameData(report.mainText);
             report.mainState = LoadState::Succeeded;
             report.mainStage = main->stage;
@@ -139,16 +157,17 @@ GameData GameDataManager::LoadGameData() {
             if (report.mainText.empty()) {
                 KeepMainFileAside(); // the entry itself is damaged
             } else {
-                KeepAside("GameData-main", report.mainText);
+                KeepAside(tag + "-main", report.mainText);
             }
             main.reset();
         }
     }
-    lastLoad = report;
-    pelto::GameData backup = LoadGameDataBackup(report.mainState);
-    report.backupFound = lastLoad.backupFound;
-    report.backupStage = lastLoad.backupStage;
-    report.backupText = lastLoad.backupText;
+    lastLoad[tag] = report;
+    pelto::GameData backup = LoadGameDataBackup(tag, report.mainState);
+    const LoadReport& backupReport = lastLoad[tag];
+    report.backupFound = backupReport.backupFound;
+    report.backupStage = backupReport.backupStage;
+    report.backupText = backupReport.backupText;
 
     report.usedBackup = report.mainState != LoadState::Succeeded || StageOf(report.mainStage) < backup.stage;
     pelto::GameData chosen = report.usedBackup ? std::move(backup) : std::move(*main);
@@ -167,25 +186,30 @@ GameData GameDataManager::LoadGameData() {
     if (otherVersion) {
         chosen.lastPlayedVersion = build::AppVersion;
     }
-    lastLoad = report;
+    lastLoad[tag] = report;
     return chosen;
 }
 
-GameData GameDataManager::LoadGameDataBackup(LoadState /*state*/) {
-    lastLoad.backupFound = false;
-    lastLoad.backupStage.reset();
-    lastLoad.backupText.clear();
+GameData GameDataManager::LoadGameDataBackup(LoadState state) {
+    return LoadGameDataBackup(Const::GameDataTag, state);
+}
+
+GameData GameDataManager::LoadGameDataBackup(const std::string& tag, LoadState /*state*/) {
+    LoadReport& report = lastLoad[tag];
+    report.backupFound = false;
+    report.backupStage.reset();
+    report.backupText.clear();
     try {
-        if (PeltoStorageManager::ExistsBackup(kMain, Const::GameDataTag)) {
-            lastLoad.backupFound = true;
-            lastLoad.backupText = PeltoStorageManager::LoadBackup(kMain, Const::GameDataTag);
-            pelto::GameData backup = StringToGameData(lastLoad.backupText);
-            lastLoad.backupStage = backup.stage;
+        if (PeltoStorageManager::ExistsBackup(kMain, tag)) {
+            report.backupFound = true;
+            report.backupText = PeltoStorageManager::LoadBackup(kMain, tag);
+            pelto::GameData backup = StringToGameData(report.backupText);
+            report.backupStage = backup.stage;
             return backup;
         }
     } catch (const std::exception& e) {
         Log::Warningf("the backup of the saved game cannot be read: {}", e.what());
-        KeepAside("GameData-backup", lastLoad.backupText);
+        KeepAside(tag + "-backup", report.backupText);
     }
     return CreateData();
 }
@@ -197,22 +221,26 @@ GameData GameDataManager::CreateData() {
 }
 
 bool GameDataManager::SaveGameData() {
+    return SaveGameData(Const::GameDataTag);
+}
+
+bool GameDataManager::SaveGameData(const std::string& tag) {
     bool saved = true;
     std::string text;
     try {
-        text = GameDataToString(GameData());
+        text = GameDataToString(GameData(tag));
     } catch (const std::exception& e) {
         Log::Errorf("the game could not be saved: {}", e.what());
         return false;
     }
     try {
-        PeltoStorageManager::Save<std::string>(kMain, Const::GameDataTag, text);
+        PeltoStorageManager::Save<std::string>(kMain, tag, text);
     } catch (const std::exception& e) {
         saved = false;
         Log::Errorf("the main save file could not be written: {}", e.what());
     }
     try {
-        PeltoStorageManager::SaveBackup(kMain, Const::GameDataTag, text);
+        PeltoStorageManager::SaveBackup(kMain, tag, text);
     } catch (const std::exception& e) {
         saved = false;
         Log::Errorf("the backup of the saved game could not be written: {}", e.what());
@@ -250,9 +278,14 @@ bool GameDataManager::OverWriteGameData(const std::string& dataString) {
 }
 
 bool GameDataManager::OverWriteGameData(const std::string& dataString, std::string& error) {
+    return OverWriteGameData(Const::GameDataTag, dataString, error);
+}
+
+bool GameDataManager::OverWriteGameData(const std::string& tag, const std::string& dataString,
+                                        std::string& error) {
     try {
         auto data = std::make_unique<pelto::GameData>(StringToGameData(dataString));
-        dataCache = std::move(data);
+        dataCache[tag] = std::move(data);
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -261,12 +294,16 @@ bool GameDataManager::OverWriteGameData(const std::string& dataString, std::stri
 }
 
 const GameDataManager::LoadReport& GameDataManager::LastLoad() {
-    return lastLoad;
+    return LastLoad(Const::GameDataTag);
+}
+
+const GameDataManager::LoadReport& GameDataManager::LastLoad(const std::string& tag) {
+    return lastLoad[tag];
 }
 
 void GameDataManager::Reset() {
-    dataCache.reset();
-    lastLoad = {};
+    dataCache.clear();
+    lastLoad.clear();
 }
 
 } // namespace pelto

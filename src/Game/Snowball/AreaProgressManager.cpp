@@ -1,12 +1,10 @@
 #include "Game/Snowball/AreaProgressManager.h"
 
-#include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/AreaProgressNode.h"
 
 namespace pelto {
 
 void AreaProgressManager::Awake() {
-    const int stage = GameDataManager::GameData().stage;
     const int n = static_cast<int>(nodeArray.size());
     if (n == 0) {
         return;

@@ -15,6 +15,8 @@ class AreaProgressManager : public Behaviour {
 public:
     // In display order.
     std::vector<Ref<AreaProgressNode>> nodeArray;
+    // The stage being played, from the scene builder's stage context.
+    int stage = 1;
 
     void Awake() override;
 };

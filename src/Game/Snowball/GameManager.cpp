@@ -13,12 +13,12 @@
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/PointerEventData.h"
 #include "Engine/UI/Text.h"
-#include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/StageProgress.h"
+#include "Game/Stage/StageProgression.h"
 #include "Lib/Scene/GameScenes.h"
 #include "Lib/Scene/TransitionManager.h"
 #include "Lib/Sound/SoundManager.h"
@@ -66,7 +66,7 @@ void GameManager::OnReset() {
 
 void GameManager::Awake() {
     if (StageProgress* progress = stageProgress.Get()) {
-        progress->Initialize(GameDataManager::GameData().stage);
+        progress->Initialize(stage);
     }
 }
 
@@ -79,7 +79,7 @@ void GameManager::Start() {
                 course += (course.empty() ? "" : ", ") + segment->gameObject().name;
             }
         }
-        Log::Infof("[GameManager] stage {}: {}", GameDataManager::GameData().stage, course);
+        Log::Infof("[GameManager] stage {}: {}", stage, course);
     }
     ChangeState(GameState::Title);
 }
@@ -149,8 +149,11 @@ void GameManager::ChangeState(GameState nextState) {
         if (RoadManager* road = roadManager.Get()) {
             road->Result();
         }
-        GameDataManager::GameData().stage += 1;
-        GameDataManager::SaveGameData();
+        if (stageProgression) {
+            stageProgression->Advance();
+        } else {
+            Log::Warning("[GameManager] no stage progression: the result is not saved");
+        }
         break;
     }
     case GameState::None:

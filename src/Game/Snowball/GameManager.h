@@ -8,6 +8,7 @@
 #include "Lib/Extensions/ActionExtensions.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pelto {
@@ -18,6 +19,7 @@ class PinsChecker;
 class RoadManager;
 class SceneObject;
 class SnowBall;
+class StageProgression;
 class StageProgress;
 class Text;
 class Transform;
@@ -59,11 +61,15 @@ public:
     float sidePosition = 0;
     float moveSpeed = 0;
     Ref<PinsChecker> pinsChecker;
+    // The stage being played and the service that advances and saves it at the result, both from the
+    // scene builder's stage context; without a service the result saves nothing.
+    int stage = 1;
+    std::shared_ptr<StageProgression> stageProgression;
 
     // True when no interface piece lies under the screen position (pixels from the bottom-left).
     bool CheckTap(Vector2 position);
     // For a button of the scene: loads the Main scene again, which starts over from Title with
-    // whatever stage number the record now holds.
+    // whatever stage the progression now holds.
     void OnReset();
 
     void Awake() override;

@@ -5,7 +5,6 @@
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/Physics.h"
-#include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/PinsChecker.h"
 #include "Lib/Extensions/ListExtensions.h"
 
@@ -22,7 +21,7 @@ constexpr float kSceneryClearance = 65;
 } // namespace
 
 void RoadManager::Awake() {
-    random = std::make_unique<SystemRandom>(GameDataManager::GameData().stage);
+    random = std::make_unique<SystemRandom>(stage);
     if (!startRoadTemplate || !lastRoadTemplate) {
         throw std::invalid_argument("the course needs a start and a last segment template");
     }

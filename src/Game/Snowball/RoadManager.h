@@ -73,8 +73,10 @@ public:
     Ref<LastRoad> lastRoad;
     std::unique_ptr<SystemRandom> random;
     std::vector<PlacedRoad> placedCourse;
+    // The stage whose course is built, from the scene builder's stage context: it seeds the draws.
+    int stage = 1;
 
-    // Builds the course from the saved stage number.
+    // Builds the course of `stage`.
     void Awake() override;
 
     // Advances the ball by addZ and returns the sample at its new distance.

@@ -167,7 +167,7 @@ TEST_F(MainSceneTest, AShotAlongTheEdgeOfTheLaneMissesThePinsAndStillEndsAtTheRe
 
 TEST_F(MainSceneTest, TuningReachesTheStageBeforeItWakes) {
     MainSceneOptions options;
-    options.tuning = {{"failRadius", 2.0}, {"roadCount", 1}};
+    options.tunes = {"failRadius=2.0", "roadCount=1"};
     GameManager& game = Load(options);
     EXPECT_FLOAT_EQ(game.snowBall->failRadius, 2.0f);
     EXPECT_EQ(game.roadManager->roadCount, 1);

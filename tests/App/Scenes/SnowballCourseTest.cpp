@@ -36,12 +36,12 @@ protected:
     void SetUp() override { BootOnFreshData(); }
 
     RoadManager& Course(int stage) {
-        GameDataManager::GameData().stage = stage;
         RoadManager* course = nullptr;
         {
             ConstructionScope scope(E());
             SceneObject& root = SceneObject::Create("Course");
             course = &root.AddComponent<RoadManager>();
+            course->stage = stage;
             course->roadsParent = &root.transform();
             SnowballCourse::Register(*course);
         }

@@ -96,7 +96,7 @@ TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTap
         MainSceneOptions options;
         options.bot = c.bot;
         if (c.fail) {
-            options.tuning = {{"failRadius", 2.0}};
+            options.tunes = {"failRadius=2.0"};
         }
         GameManager& game = Load(options);
         if (c.bot) {
@@ -169,7 +169,7 @@ TEST_F(SnowballInterfaceTest, TheProgressBarFollowsTheRunAndTakesNoTaps) {
 
 TEST_F(SnowballInterfaceTest, TheRetryButtonReloadsTheStageAndAPressBesideItDoesNot) {
     MainSceneOptions options;
-    options.tuning = {{"failRadius", 2.0}};
+    options.tunes = {"failRadius=2.0"};
     GameManager& game = Load(options);
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     Tap(Vector2(w * 0.5f, h * 0.5f));

@@ -45,8 +45,10 @@ protected:
     void Load(int width, int height, int stage) {
         parts.reset();
         BootOnFreshData(EngineOptions{.screenWidth = width, .screenHeight = height});
-        GameDataManager::GameData().stage = stage;
-        E().Scenes().Register("Main", [this](Scene& scene) { parts.emplace(SnowballRig::Build(scene)); });
+        E().Scenes().Register("Main", [this, stage](Scene& scene) {
+            parts.emplace(SnowballRig::Build(scene));
+            parts->areaProgressManager.stage = stage;
+        });
         SceneManager::LoadScene("Main");
         Step(2); // built at the end of the first frame, running from the second
     }

@@ -302,5 +302,41 @@ TEST_F(GameDataManagerTest, OverWritingWithAnUnreadableTextChangesNothing) {
     EXPECT_EQ(GameDataManager::GameData().stage, 11);
 }
 
+TEST_F(GameDataManagerTest, EachTagKeepsARecordOfItsOwnInTheSameFileFormatAndKey) {
+    GameDataManager::GameData().stage = 9;
+    ASSERT_TRUE(GameDataManager::SaveGameData());
+    EXPECT_EQ(GameDataManager::GameData("RunnerGameData").stage, 1) << "a new record beside the other";
+    EXPECT_EQ(GameDataManager::LastLoad("RunnerGameData").mainState, GameDataManager::LoadState::NoFile);
+    GameDataManager::GameData("RunnerGameData").stage = 4;
+    ASSERT_TRUE(GameDataManager::SaveGameData("RunnerGameData"));
+    EXPECT_EQ(GameDataManager::GameData().stage, 9);
+
+    const std::string stored = PeltoStorageManager::Load<std::string>(kMain, "RunnerGameData");
+    EXPECT_EQ(PeltoStorageManager::LoadBackup(kMain, "RunnerGameData"), stored);
+    const std::string xml = Decrypted(stored);
+    EXPECT_EQ(xml.rfind("<GameData ", 0), 0u) << xml;
+    EXPECT_NE(xml.find("<Data5>4</Data5>"), std::string::npos) << xml;
+    EXPECT_NE(Decrypted(PeltoStorageManager::Load<std::string>(kMain, "GameData")).find("<Data5>9</Data5>"),
+              std::string::npos);
+
+    Restart();
+    EXPECT_EQ(GameDataManager::GameData().stage, 9);
+    EXPECT_EQ(GameDataManager::GameData("RunnerGameData").stage, 4);
+    EXPECT_EQ(GameDataManager::LastLoad().mainStage, 9);
+    EXPECT_EQ(GameDataManager::LastLoad("RunnerGameData").mainStage, 4);
+}
+
+TEST_F(GameDataManagerTest, OverWritingOneTagsRecordLeavesTheOthersAlone) {
+    GameDataManager::GameData().stage = 5;
+    const std::string text = GameDataManager::GameDataToString(GameDataManager::GameData());
+    GameDataManager::GameData().stage = 2;
+    std::string error;
+    ASSERT_TRUE(GameDataManager::OverWriteGameData("RunnerGameData", text, error)) << error;
+    EXPECT_EQ(GameDataManager::GameData("RunnerGameData").stage, 5);
+    EXPECT_EQ(GameDataManager::GameData().stage, 2);
+    EXPECT_FALSE(GameDataManager::OverWriteGameData("RunnerGameData", "garbage", error));
+    EXPECT_EQ(GameDataManager::GameData("RunnerGameData").stage, 5);
+}
+
 } // namespace
 } // namespace pelto

@@ -32,12 +32,12 @@ protected:
 
     // A row of `count` markers for the given stage; "c" cleared, "C" current, "-" as the scene set it.
     std::vector<std::string> Row(int stage, int count) {
-        GameDataManager::GameData().stage = stage;
         std::vector<AreaProgressNode*> nodes;
         {
             ConstructionScope scope(E());
             SceneObject& row = SceneObject::Create("AreaProgress");
             AreaProgressManager& manager = row.AddComponent<AreaProgressManager>();
+            manager.stage = stage;
             for (int i = 0; i < count; ++i) {
                 SceneObject& o = SceneObject::Create("Node", &row.transform());
                 AreaProgressNode& node = o.AddComponent<AreaProgressNode>();

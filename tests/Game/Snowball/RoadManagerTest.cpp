@@ -89,12 +89,12 @@ protected:
 
     // The course of `stage`, set up by `configure` before it wakes and builds itself.
     RoadManager& Build(int stage, const std::function<void(RoadManager&)>& configure = {}) {
-        GameDataManager::GameData().stage = stage;
         RoadManager* course = nullptr;
         {
             ConstructionScope scope(E());
             SceneObject& root = SceneObject::Create("Course");
             course = &root.AddComponent<RoadManager>();
+            course->stage = stage;
             course->roadsParent = &root.transform();
             course->startRoadTemplate = Segment("Start", 20);
             course->lastRoadTemplate = Segment("Last", 40, false, true);

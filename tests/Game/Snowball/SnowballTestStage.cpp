@@ -29,6 +29,8 @@
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/StageProgress.h"
+#include "Game/Stage/StageProgression.h"
+#include "Lib/Data/Const.h"
 #include "Lib/Device/VibrationManager.h"
 
 #include <cmath>
@@ -127,6 +129,9 @@ Animator* SnowballTestStage::Lights() const {
 SnowballTestStage::SnowballTestStage(Options options) {
     Engine& engine = Engine::Current();
     ConstructionScope construction(engine);
+    // The stage the snowball's record holds, advanced and saved at the result, as the game's scene does.
+    progression = std::make_shared<StageProgression>("snowball", Const::GameDataTag);
+    const int stage = progression->Stage();
 
     if (!Resources::Exists(SnowBall::AvatarResourcePath)) {
         Resources::Register(SnowBall::AvatarResourcePath,
@@ -140,6 +145,7 @@ SnowballTestStage::SnowballTestStage(Options options) {
     SceneObject& courseObject = SceneObject::Create("RoadManager");
     course = &courseObject.AddComponent<RoadManager>();
     course->roadCount = options.roadCount;
+    course->stage = stage;
     course->startRoadTemplate = RoadTemplate(options.start, false);
     course->lastRoadTemplate = RoadTemplate(options.last, true);
     for (const RoadShape& shape : options.roads) {
@@ -219,6 +225,8 @@ SnowballTestStage::SnowballTestStage(Options options) {
     game->roadManager = course;
     game->cameraPivot = rig;
     game->cameraTransform = camera;
+    game->stage = stage;
+    game->stageProgression = progression;
 
     if (options.goalTrigger) {
         SceneObject& goalObject = SceneObject::Create("Goal");

@@ -22,6 +22,7 @@ class RoadManager;
 class SceneObject;
 class SnowBall;
 class StageProgress;
+class StageProgression;
 class Text;
 class Transform;
 } // namespace pelto
@@ -70,6 +71,7 @@ public:
     EventSystem* eventSystem = nullptr;
     Image* titleButton = nullptr;
     GoalTrigger* goal = nullptr;
+    std::shared_ptr<StageProgression> progression;
 
     // The last segment's pieces, once the course is built (after the construction ends).
     LastRoad* Last() const;

@@ -1,0 +1,57 @@
+#include "App/Modes/SnowballMode.h"
+
+#include "App/Scenes/MainScene.h"
+#include "App/Scenes/SnowballTuning.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/SceneObject.h"
+#include "Game/Snowball/GameManager.h"
+#include "Game/Snowball/PinsChecker.h"
+#include "Game/Snowball/RoadManager.h"
+#include "Game/Snowball/SnowballBot.h"
+#include "Lib/Data/Const.h"
+
+#include <utility>
+
+namespace pelto {
+
+namespace {
+
+// The knock-downs of the stage in play: the pins the stage took at the goal, else the course's own.
+int Knockdowns(const GameManager* game) {
+    if (!game) {
+        return 0;
+    }
+    const PinsChecker* pins = game->pinsChecker.Get();
+    if (!pins && game->roadManager) {
+        pins = game->roadManager->GetPinsChecker();
+    }
+    return pins ? pins->KnockdownCount() : 0;
+}
+
+} // namespace
+
+StageMode SnowballMode::Mode() {
+    StagePlay play;
+    play.buildScene = [](Scene& scene, const StageSetup& setup) -> SceneObject& {
+        return BuildSnowballStage(scene, setup).gameObject();
+    };
+    play.tunableNames = SnowballTuning::Names();
+    play.checkTunable = [](const std::string& text) {
+        SnowballTuning::Entry entry;
+        return SnowballTuning::Parse(text, entry);
+    };
+    play.addBot = [](SceneObject& controller) {
+        SceneObject::Create("SnowballBot").AddComponent<SnowballBot>().gameManager =
+            controller.GetComponent<GameManager>();
+    };
+    play.report = [](const Engine& engine) {
+        const GameManager* game = engine.FindObjectOfType<GameManager>();
+        StageReport report;
+        report.state = ToString(game ? game->gameState : GameState::None);
+        report.fields.push_back({"knockdowns", int64_t{Knockdowns(game)}});
+        return report;
+    };
+    return StageMode{Name, Const::GameDataTag, std::move(play)};
+}
+
+} // namespace pelto
