@@ -10,13 +10,13 @@
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/GoalTrigger.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballBot.h"
-#include "Game/Snowball/StageProgress.h"
 #include "Lib/Device/VibrationManager.h"
 #include "Lib/Scene/FadeManager.h"
 #include "Lib/Scene/TransitionManager.h"
@@ -83,7 +83,6 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     goalVolume.SetCenter(Vector3(0, 5, 0));
     GoalTrigger& goal = goalObject.AddComponent<GoalTrigger>();
     goal.roadManager = &course;
-    goal.goalLerp = 0.6f;
 
     if (options.bot) {
         SceneObject::Create("SnowballBot").AddComponent<SnowballBot>().gameManager = &game;

@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballBall.h"
 
+#include "App/Scenes/MeshBuilder.h"
 #include "App/Scenes/SnowballLook.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/AnimationCurve.h"
@@ -41,32 +42,13 @@ const Color kSkin{0.96f, 0.80f, 0.66f};
 const Color kJacket{0.86f, 0.22f, 0.18f};
 const Color kTrousers{0.16f, 0.20f, 0.34f};
 
-// Winds every face of a convex shape so that Cross(b - a, c - a) points away from a point inside
-// it: seen from outside, the engine's front faces.
-void FaceOutward(const std::vector<Vector3>& vertices, std::vector<int>& triangles, Vector3 inside) {
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const Vector3 a = vertices[triangles[i]], b = vertices[triangles[i + 1]],
-                      c = vertices[triangles[i + 2]];
-        if (Vector3::Dot(Vector3::Cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) {
-            std::swap(triangles[i + 1], triangles[i + 2]);
-        }
-    }
-}
-
-std::shared_ptr<Mesh> MakeMesh(std::string name, std::vector<Vector3> vertices, std::vector<int> triangles) {
-    auto mesh = std::make_shared<Mesh>(std::move(name));
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
-    return mesh;
-}
-
 // A closed cylinder of radius 1 hanging from the origin down to y = -1: limbs are its scaled copies.
 const std::shared_ptr<Mesh>& LimbMesh() {
     static const std::shared_ptr<Mesh> mesh = [] {
         constexpr int kSides = 10;
-        std::vector<Vector3> v;
-        std::vector<int> t;
+        MeshBuilder b;
+        std::vector<Vector3>& v = b.vertices;
+        std::vector<int>& t = b.triangles;
         for (int ring = 0; ring < 2; ++ring) {
             for (int k = 0; k < kSides; ++k) {
                 const float a = 2 * kPi * k / kSides;
@@ -81,8 +63,8 @@ const std::shared_ptr<Mesh>& LimbMesh() {
             const int a = k, b = (k + 1) % kSides, c = a + kSides, d = b + kSides;
             t.insert(t.end(), {a, b, c, b, d, c, top, b, a, bottom, c, d});
         }
-        FaceOutward(v, t, Vector3(0, -0.5f, 0));
-        return MakeMesh("Limb", std::move(v), std::move(t));
+        b.FaceOutward(Vector3(0, -0.5f, 0));
+        return b.Build("Limb");
     }();
     return mesh;
 }
@@ -340,7 +322,8 @@ std::shared_ptr<Mesh> SnowballBall::Icosphere(float radius, int frequency) {
     // by the same arithmetic.
     using Key = std::array<std::pair<int, int>, 3>;
     std::map<Key, int> made;
-    std::vector<Vector3> v;
+    MeshBuilder builder;
+    std::vector<Vector3>& v = builder.vertices;
     auto point = [&](const int face[3], int i, int j) {
         Key key{{{face[0], frequency - i - j}, {face[1], i}, {face[2], j}}};
         for (auto& [corner, weight] : key) {
@@ -361,7 +344,7 @@ std::shared_ptr<Mesh> SnowballBall::Icosphere(float radius, int frequency) {
         }
         return it->second;
     };
-    std::vector<int> t;
+    std::vector<int>& t = builder.triangles;
     for (const auto& face : faces) {
         for (int i = 0; i < frequency; ++i) {
             for (int j = 0; i + j < frequency; ++j) {
@@ -374,8 +357,8 @@ std::shared_ptr<Mesh> SnowballBall::Icosphere(float radius, int frequency) {
             }
         }
     }
-    FaceOutward(v, t, Vector3::Zero());
-    return MakeMesh("Icosphere", std::move(v), std::move(t));
+    builder.FaceOutward(Vector3::Zero());
+    return builder.Build("Icosphere");
 }
 
 const std::shared_ptr<Mesh>& SnowballBall::BallMesh() {

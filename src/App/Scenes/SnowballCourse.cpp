@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballCourse.h"
 
+#include "App/Scenes/MeshBuilder.h"
 #include "App/Scenes/SnowFieldTint.h"
 #include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/SnowballPins.h"
@@ -60,38 +61,6 @@ float Humps(float u, int n) {
 }
 
 // ---- meshes ----------------------------------------------------------------------------------
-
-class MeshBuilder {
-public:
-    int Add(Vector3 v) {
-        vertices.push_back(v);
-        return static_cast<int>(vertices.size()) - 1;
-    }
-    // Front faces are those seen with a, b, c clockwise; the normal is Cross(b - a, c - a).
-    void Triangle(int a, int b, int c) { triangles.insert(triangles.end(), {a, b, c}); }
-    // Winds a, b, c so that its face looks away from `inside`.
-    void TriangleOutward(int a, int b, int c, Vector3 inside) {
-        const Vector3 pa = vertices[static_cast<size_t>(a)];
-        const Vector3 normal =
-            Vector3::Cross(vertices[static_cast<size_t>(b)] - pa, vertices[static_cast<size_t>(c)] - pa);
-        const Vector3 centre = (pa + vertices[static_cast<size_t>(b)] + vertices[static_cast<size_t>(c)]) / 3;
-        if (Vector3::Dot(normal, centre - inside) >= 0) {
-            Triangle(a, b, c);
-        } else {
-            Triangle(a, c, b);
-        }
-    }
-    std::shared_ptr<Mesh> Build(const std::string& name) {
-        auto mesh = std::make_shared<Mesh>(name);
-        mesh->SetVertices(std::move(vertices));
-        mesh->SetTriangles(std::move(triangles));
-        mesh->RecalculateNormals();
-        return mesh;
-    }
-
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
-};
 
 // A box of `size` centred at `centre`, faces outward, corners not shared so its edges stay sharp.
 std::shared_ptr<Mesh> BoxMesh(const std::string& name, Vector3 size, Vector3 centre = {}) {
@@ -811,8 +780,8 @@ void SnowballCourse::Register(RoadManager& roadManager) {
     roadManager.roadTemplateArray = RoadTemplates();
     roadManager.obstacleTemplateArray = ObstacleTemplates();
     roadManager.backgroundObjectTemplate = SceneryTemplate();
-    // The course keeps scenery 65 units from every collider, the road's own surface included: it
-    // stands beyond that, on the far side of the valley.
+    // The course keeps scenery RoadManager::SceneryClearance from every collider, the road's own
+    // surface included: it stands beyond that, on the far side of the valley.
     roadManager.backgroundObjectDistanceMin = SceneryDistanceMin;
     roadManager.backgroundObjectDistanceMax = SceneryDistanceMax;
 }

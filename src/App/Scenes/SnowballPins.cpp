@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballPins.h"
 
+#include "App/Scenes/MeshBuilder.h"
 #include "App/Scenes/SnowballLook.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
@@ -38,8 +39,9 @@ constexpr float kStripeHigh = 0.71f;
 // Rings of `segments` vertices turned about y, closed by a flat base and a pointed crown; wound so the
 // faces look outward.
 std::shared_ptr<Mesh> Lathe(const char* name, std::span<const Ring> rings, int segments, bool closed) {
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
+    MeshBuilder builder;
+    std::vector<Vector3>& vertices = builder.vertices;
+    std::vector<int>& triangles = builder.triangles;
     for (const Ring& ring : rings) {
         for (int k = 0; k < segments; ++k) {
             const float a =
@@ -77,11 +79,7 @@ std::shared_ptr<Mesh> Lathe(const char* name, std::span<const Ring> rings, int s
             triangles.insert(triangles.end(), {crown, top + (k + 1) % segments, top + k});
         }
     }
-    auto mesh = std::make_shared<Mesh>(name);
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
-    return mesh;
+    return builder.Build(name);
 }
 
 // The outline's radius at a share of the height.

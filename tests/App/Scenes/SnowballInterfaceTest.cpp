@@ -14,7 +14,7 @@
 #include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballBot.h"
-#include "Game/Snowball/StageProgress.h"
+#include "Game/Common/StageProgress.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Support/MainSceneFixture.h"
 

@@ -12,10 +12,10 @@
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
 #include "Game/Data/GameDataManager.h"
-#include "Game/Snowball/AreaProgressManager.h"
-#include "Game/Snowball/AreaProgressNode.h"
+#include "Game/Common/AreaProgressManager.h"
+#include "Game/Common/AreaProgressNode.h"
 #include "Game/Snowball/CameraPivot.h"
-#include "Game/Snowball/StageProgress.h"
+#include "Game/Common/StageProgress.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Support/SaveDataFixture.h"
 

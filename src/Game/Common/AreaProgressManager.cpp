@@ -1,7 +1,7 @@
-#include "Game/Snowball/AreaProgressManager.h"
+#include "Game/Common/AreaProgressManager.h"
 
+#include "Game/Common/AreaProgressNode.h"
 #include "Game/Data/GameDataManager.h"
-#include "Game/Snowball/AreaProgressNode.h"
 
 namespace pelto {
 
