@@ -96,6 +96,17 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         return RunCourseCommand(*cl.course, out, err);
     }
 
+    // The mode's content first: a broken asset stops the run before any saved data is touched.
+    std::shared_ptr<const SnowballContent> content;
+    if (cl.save == SaveCommand::None && cl.stage == "snowball") {
+        try {
+            content = LoadSnowballContent(SnowballAssetsFolder(cl.assets));
+        } catch (const std::exception& e) {
+            err << "pelto: " << e.what() << "\n";
+            return 1;
+        }
+    }
+
     std::filesystem::path dataFolder;
     try {
         dataFolder = ResolveDataFolder(cl.dataDir);
@@ -164,9 +175,10 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     sceneOptions.bot = cl.bot;
     for (const std::string& text : cl.tunes) {
         SnowballTuning::Entry entry;
-        SnowballTuning::Parse(text, entry); // checked with the other arguments
+        SnowballTuning::Parse(text, entry, content->tuning); // checked with the other arguments
         sceneOptions.tuning.push_back(entry);
     }
+    sceneOptions.content = content;
     RegisterMainScene(engine.Scenes(), sceneOptions);
     const int stageBefore = GameDataManager::GameData().stage;
     engine.Scenes().LoadScene("Main");

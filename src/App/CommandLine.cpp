@@ -53,7 +53,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 const char* Usage() {
     return "usage: pelto [--stage snowball|runner] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "             [--data-dir DIR] [--size WxH] [--bot] [--summary] [--screenshot FILE] [--profile]\n"
-           "             [--audio null|wave:FILE] [--tune NAME=VALUE]\n"
+           "             [--audio null|wave:FILE] [--tune NAME=VALUE] [--assets DIR]\n"
            "       pelto save show|export|import TEXT [--data-dir DIR]\n"
            "       pelto course N\n"
            "       pelto --help\n"
@@ -81,6 +81,7 @@ const char* Usage() {
            "  --tune N=V       set a tuning value of the stage for this run (repeatable); N is one of\n"
            "                   failRadius, growSpeed, moveSpeedDefault, moveSpeedMin,\n"
            "                   sideMoveMagnification, sideFollowMagnification, roadCount\n"
+           "  --assets DIR     the folder of the content assets (default $PELTO_ASSETS, else the build's)\n"
            "  --help           print this text\n"
            "\n"
            "  save show        print the saved game record as JSON: both stored copies and which one is "
@@ -163,6 +164,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--tune " + v + ": " + error);
             }
             o.tunes.push_back(v);
+        } else if (a == "--assets") {
+            if (!value(v) || v.empty()) {
+                return fail("--assets needs a folder");
+            }
+            o.assets = v;
         } else if (a == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseInteger(v, n) || n < 0) {
@@ -209,6 +215,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!o.screenshot.empty() && !o.frames) {
         return fail("--screenshot needs --frames N: the picture is of the frame after the last one");
+    }
+    // The ranges are the asset's; a broken asset is reported when the stage starts.
+    if (!o.tunes.empty()) {
+        std::shared_ptr<const SnowballContent> content;
+        try {
+            content = LoadSnowballContent(SnowballAssetsFolder(o.assets));
+        } catch (const std::exception&) {
+        }
+        for (const std::string& tune : content ? o.tunes : std::vector<std::string>{}) {
+            SnowballTuning::Entry entry;
+            if (std::string error = SnowballTuning::Parse(tune, entry, content->tuning); !error.empty()) {
+                return fail("--tune " + tune + ": " + error);
+            }
+        }
     }
     return result;
 }

@@ -38,6 +38,8 @@ struct CommandLine {
     bool bot = false;
     // "name=value" settings of the stage's tuning, checked, in the order given.
     std::vector<std::string> tunes;
+    // The folder of the stage modes' content assets; empty: PELTO_ASSETS, else the build's own.
+    std::string assets;
 };
 
 struct ParseResult {

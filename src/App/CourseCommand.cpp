@@ -1,5 +1,6 @@
 #include "App/CourseCommand.h"
 
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
@@ -42,13 +43,20 @@ int RunCourseCommand(int stage, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    std::shared_ptr<const SnowballContent> content;
+    try {
+        content = LoadSnowballContent(SnowballAssetsFolder());
+    } catch (const std::exception& e) {
+        err << "pelto: " << e.what() << "\n";
+        return 1;
+    }
     RoadManager* course = nullptr;
     {
         ConstructionScope scope(engine);
         SceneObject& root = SceneObject::Create("Course");
         course = &root.AddComponent<RoadManager>();
         course->roadsParent = &root.transform();
-        SnowballCourse::Register(*course);
+        SnowballCourse::Register(*course, content);
     }
     GameDataManager::Reset();
     if (!course->lastRoad) {

@@ -34,6 +34,8 @@ std::vector<Ref<SceneObject>> Refs(const std::vector<SceneObject*>& objects) {
 
 GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     ConstructionScope construction(Engine::Current());
+    const std::shared_ptr<const SnowballContent> content =
+        options.content ? options.content : BuiltInSnowballContent();
 
     // The scene-wide managers the stage reaches through their instances.
     SceneObject::Create("TransitionManager").AddComponent<TransitionManager>();
@@ -41,15 +43,15 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     SceneObject::Create("VibrationManager").AddComponent<VibrationManager>();
     // Opens covered and uncovers, so a reset reads as a new start rather than a jump.
     SceneObject::Create("FadeManager").AddComponent<FadeManager>();
-    SnowballLook::AddSunAndSky();
+    SnowballLook::AddSunAndSky(*content);
 
     SceneObject& courseObject = SceneObject::Create("RoadManager");
     RoadManager& course = courseObject.AddComponent<RoadManager>();
-    SnowballCourse::Register(course);
+    SnowballCourse::Register(course, content);
     course.roadsParent = &SceneObject::Create("Roads").transform();
 
-    SnowBall& ball = SnowballBall::Create();
-    SnowballRig::Parts ui = SnowballRig::Build(scene);
+    SnowBall& ball = SnowballBall::Create(content);
+    SnowballRig::Parts ui = SnowballRig::Build(scene, *content);
 
     GameManager& game = SceneObject::Create("GameManager").AddComponent<GameManager>();
     game.titleObjectArray = Refs(ui.titleObjectArray);
@@ -79,7 +81,7 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     SceneObject& goalObject = SceneObject::Create("Goal");
     BoxCollider& goalVolume = goalObject.AddComponent<BoxCollider>();
     goalVolume.SetIsTrigger(true);
-    goalVolume.SetSize(Vector3(SnowballCourse::RoadWidth + 6, 14, 1.5f));
+    goalVolume.SetSize(Vector3(content->course.roadWidth + 6, 14, 1.5f));
     goalVolume.SetCenter(Vector3(0, 5, 0));
     GoalTrigger& goal = goalObject.AddComponent<GoalTrigger>();
     goal.roadManager = &course;
@@ -87,6 +89,7 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     if (options.bot) {
         SceneObject::Create("SnowballBot").AddComponent<SnowballBot>().gameManager = &game;
     }
+    SnowballTuning::Apply(SnowballTuning::Defaults(content->tuning), game, ball, course);
     SnowballTuning::Apply(options.tuning, game, ball, course);
     return game;
 }

@@ -2,6 +2,7 @@
 
 #include "App/Scenes/SnowballTuning.h"
 
+#include <memory>
 #include <vector>
 
 namespace pelto {
@@ -16,6 +17,8 @@ struct MainSceneOptions {
     bool bot = false;
     // Tuning values set on the stage's components, in order, before they wake.
     std::vector<SnowballTuning::Entry> tuning;
+    // What the stage is made of; none: the build's own asset folder's.
+    std::shared_ptr<const SnowballContent> content;
 };
 
 // Registers the "Main" scene, where the stage modes live.

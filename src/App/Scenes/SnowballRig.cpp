@@ -1,6 +1,7 @@
 #include "App/Scenes/SnowballRig.h"
 
 #include "App/Scenes/InterfaceBuilder.h"
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
@@ -35,23 +36,48 @@ namespace pelto {
 
 namespace {
 
-// Interface colours: dark text reads over the snow, light text over the shade.
-const Color kInk{0.13f, 0.22f, 0.4f, 1};
-const Color kBlue{0.3f, 0.62f, 0.95f, 1};
-const Color kOrange{1, 0.56f, 0.12f, 1};
-
 using UI = InterfaceBuilder;
+using Interface = SnowballContent::Interface;
+
+AnimationCurve Keys(const std::vector<Vector2>& keys) {
+    std::vector<Keyframe> frames;
+    for (const Vector2& k : keys) {
+        frames.emplace_back(k.x, k.y);
+    }
+    return AnimationCurve(frames);
+}
+
+// The area row's marker pictures of one content.
+struct NodeSprites {
+    std::shared_ptr<Sprite> node, current, cleared;
+};
+
+const NodeSprites& Sprites(const SnowballContent& content) {
+    static ContentCache<NodeSprites> cache;
+    return cache.Get(content, [&] {
+        const Interface& u = content.interface;
+        return NodeSprites{UI::Disc("AreaNode", u.nodeFill, u.nodeRing),
+                           UI::Disc("AreaNodeCurrent", u.currentFill, u.currentRing),
+                           UI::Disc("AreaNodeCleared", u.clearedFill, u.clearedRing)};
+    });
+}
 
 } // namespace
 
-std::shared_ptr<const AnimatorController> SnowballRig::CameraController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<const AnimatorController> SnowballRig::CameraController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
+        const Interface& u = content.interface;
         auto shoot = std::make_shared<AnimationClip>("Shoot");
-        shoot->SetCurve("", &CameraPivot::sideLerp, UI::Ease(0, 1, 1.2f, 0));
-        shoot->SetCurve("", &CameraPivot::lookAtLerp, UI::Ease(0, 0, 1.2f, 1));
+        shoot->SetCurve("", &CameraPivot::sideLerp,
+                        UI::Ease(0, u.shootSideLerp.x, u.shootLength, u.shootSideLerp.y));
+        shoot->SetCurve("", &CameraPivot::lookAtLerp,
+                        UI::Ease(0, u.shootLookAtLerp.x, u.shootLength, u.shootLookAtLerp.y));
         auto result = std::make_shared<AnimationClip>("Result");
-        result->SetCurve("", &CameraPivot::sideLerp, UI::Ease(0, 0, 1.5f, 0.5f));
-        result->SetCurve("", &CameraPivot::lookAtLerp, UI::Ease(0, 1, 1.5f, 0.6f));
+        result->SetCurve("", &CameraPivot::sideLerp,
+                         UI::Ease(0, u.resultSideLerp.x, u.resultLength, u.resultSideLerp.y));
+        result->SetCurve("", &CameraPivot::lookAtLerp,
+                         UI::Ease(0, u.resultLookAtLerp.x, u.resultLength, u.resultLookAtLerp.y));
 
         auto c = std::make_shared<AnimatorController>("CameraPivot");
         c->AddParameter("Shoot", AnimatorControllerParameterType::Trigger);
@@ -64,16 +90,17 @@ std::shared_ptr<const AnimatorController> SnowballRig::CameraController() {
         run.AddTransition(resultState).AddCondition(AnimatorConditionMode::If, 0, "Result");
         shootState.AddTransition(resultState).AddCondition(AnimatorConditionMode::If, 0, "Result");
         return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return controller;
+    });
 }
 
-std::shared_ptr<const AnimatorController> SnowballRig::CountController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<const AnimatorController> SnowballRig::CountController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
+        const Interface& u = content.interface;
         auto show = std::make_shared<AnimationClip>("Show");
-        UI::ScaleCurves(*show, AnimationCurve({Keyframe(0, 0), Keyframe(0.15f, 1.25f), Keyframe(0.3f, 1)}));
+        UI::ScaleCurves(*show, Keys(u.countShow));
         auto add = std::make_shared<AnimationClip>("Add");
-        UI::ScaleCurves(*add, AnimationCurve({Keyframe(0, 1.45f), Keyframe(0.25f, 1)}));
+        UI::ScaleCurves(*add, Keys(u.countAdd));
 
         auto c = std::make_shared<AnimatorController>("KnockdownCount");
         c->AddParameter("Add", AnimatorControllerParameterType::Trigger);
@@ -85,42 +112,36 @@ std::shared_ptr<const AnimatorController> SnowballRig::CountController() {
         // Each knock-down bumps the label again, even while the last bump plays.
         c->AddAnyStateTransition(addState).AddCondition(AnimatorConditionMode::If, 0, "Add");
         return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return controller;
+    });
 }
 
-std::shared_ptr<const AnimatorController> SnowballRig::PulseController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<const AnimatorController> SnowballRig::PulseController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
         auto pulse = std::make_shared<AnimationClip>("Pulse");
         pulse->loop = true;
-        UI::ScaleCurves(*pulse, AnimationCurve({Keyframe(0, 1), Keyframe(0.6f, 1.07f), Keyframe(1.2f, 1)}));
-        pulse->SetLength(1.2f);
+        UI::ScaleCurves(*pulse, Keys(content.interface.pulse));
+        pulse->SetLength(content.interface.pulse.back().x);
         auto c = std::make_shared<AnimatorController>("Pulse");
         c->AddState("Pulse", pulse);
         return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return controller;
+    });
 }
 
-const std::shared_ptr<Sprite>& SnowballRig::NodeSprite() {
-    static const auto sprite =
-        UI::Disc("AreaNode", Color(0.85f, 0.88f, 0.92f, 1), Color(0.55f, 0.6f, 0.68f, 1));
-    return sprite;
+std::shared_ptr<Sprite> SnowballRig::NodeSprite(const SnowballContent& content) {
+    return Sprites(content).node;
 }
 
-const std::shared_ptr<Sprite>& SnowballRig::CurrentNodeSprite() {
-    static const auto sprite =
-        UI::Disc("AreaNodeCurrent", Color(1, 0.72f, 0.15f, 1), Color(0.85f, 0.45f, 0.05f, 1));
-    return sprite;
+std::shared_ptr<Sprite> SnowballRig::CurrentNodeSprite(const SnowballContent& content) {
+    return Sprites(content).current;
 }
 
-const std::shared_ptr<Sprite>& SnowballRig::ClearedNodeSprite() {
-    static const auto sprite =
-        UI::Disc("AreaNodeCleared", Color(0.3f, 0.62f, 0.95f, 1), Color(0.15f, 0.4f, 0.75f, 1));
-    return sprite;
+std::shared_ptr<Sprite> SnowballRig::ClearedNodeSprite(const SnowballContent& content) {
+    return Sprites(content).cleared;
 }
 
-SnowballRig::Parts SnowballRig::Build(Scene& scene) {
+SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& content) {
+    const Interface& u = content.interface;
     Engine& engine = Engine::Current();
     if (&engine.Scenes().TargetScene() != &scene) {
         throw std::logic_error("the snowball rig is built into the scene being built, not \"" + scene.name() +
@@ -132,15 +153,15 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     SceneObject& pivotObject = SceneObject::Create("CameraPivot");
     CameraPivot& pivot = pivotObject.AddComponent<CameraPivot>();
     Animator& rigAnimator = pivotObject.AddComponent<Animator>();
-    rigAnimator.SetRuntimeAnimatorController(CameraController());
+    rigAnimator.SetRuntimeAnimatorController(CameraController(content));
     SceneObject& lookAt = SceneObject::Create("LookAt", &pivotObject.transform());
     SceneObject& cameraObject = SceneObject::Create("Main Camera", &lookAt.transform());
     cameraObject.tag = "MainCamera";
-    cameraObject.transform().SetLocalPosition(Vector3(0, CameraHeight, -CameraDistance));
-    cameraObject.transform().SetLocalRotation(Quaternion::Euler(CameraPitch, 0, 0));
+    cameraObject.transform().SetLocalPosition(Vector3(0, u.cameraHeight, -u.cameraDistance));
+    cameraObject.transform().SetLocalRotation(Quaternion::Euler(u.cameraPitch, 0, 0));
     Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.SetClipPlanes(0.3f, 600);
-    camera.backgroundColor = SnowballLook::Sky;
+    camera.SetClipPlanes(u.cameraNear, u.cameraFar);
+    camera.backgroundColor = content.palette.sky;
     pivot.mainCamera = &camera;
     pivot.animator = &rigAnimator;
     pivot.lookAtTransform = &lookAt.transform();
@@ -150,8 +171,8 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>();
     CanvasScaler& scaler = canvasObject.AddComponent<CanvasScaler>();
-    scaler.referenceResolution = Vector2(ReferenceWidth, ReferenceHeight);
-    scaler.matchWidthOrHeight = Match;
+    scaler.referenceResolution = u.reference;
+    scaler.matchWidthOrHeight = u.match;
     canvasObject.AddComponent<CanvasFitter>().canvasScaler = &scaler;
     Transform& canvas = canvasObject.transform();
     SceneObject& safe = UI::Fill("SafeArea", canvas);
@@ -160,27 +181,30 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     // Title: how to start, and where this stage sits in its block of stages.
     SceneObject& titlePanel = UI::Fill("TitlePanel", safe.transform());
     SceneObject& badge = SceneObject::Create("TitleBadge", &titlePanel.transform());
-    UI::Place(badge, Vector2(0.5f, 0.34f), Vector2(520, 112));
-    UI::Picture(badge, Color(1, 1, 1, 0.75f), UI::PillSprite());
-    badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController());
-    UI::Label(UI::Fill("TitleLabel", badge.transform()), TitleText, 60, kInk);
+    UI::Place(badge, u.titleBadge.anchor, u.titleBadge.size);
+    UI::Picture(badge, u.titleBadgeColor, UI::PillSprite());
+    badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController(content));
+    UI::Label(UI::Fill("TitleLabel", badge.transform()), u.titleText, u.titleBadge.fontSize, u.ink);
 
+    const int nodes = u.areaNodes;
     SceneObject& areaObject = SceneObject::Create("AreaProgress", &titlePanel.transform());
-    UI::Place(areaObject, Vector2(0.5f, 0.825f), Vector2(AreaNodeCount * 104.0f, 96));
+    UI::Place(areaObject, u.areaAnchor, Vector2(static_cast<float>(nodes) * u.areaSpacing, u.areaHeight));
     AreaProgressManager& area = areaObject.AddComponent<AreaProgressManager>();
     SceneObject& track = SceneObject::Create("Track", &areaObject.transform());
-    UI::Place(track, Vector2(0.5f, 0.5f), Vector2((AreaNodeCount - 1) * 104.0f, 10));
-    UI::Picture(track, Color(1, 1, 1, 0.7f));
-    for (int i = 0; i < AreaNodeCount; ++i) {
+    UI::Place(track, Vector2(0.5f, 0.5f),
+              Vector2(static_cast<float>(nodes - 1) * u.areaSpacing, u.trackHeight));
+    UI::Picture(track, u.trackColor);
+    for (int i = 0; i < nodes; ++i) {
         SceneObject& nodeObject =
             SceneObject::Create("Node" + std::to_string(i + 1), &areaObject.transform());
-        UI::Place(nodeObject, Vector2((static_cast<float>(i) + 0.5f) / AreaNodeCount, 0.5f), Vector2(84, 84));
-        Image& image = UI::Picture(nodeObject, Color::White(), NodeSprite());
+        UI::Place(nodeObject, Vector2((static_cast<float>(i) + 0.5f) / static_cast<float>(nodes), 0.5f),
+                  Vector2(u.nodeSize, u.nodeSize));
+        Image& image = UI::Picture(nodeObject, Color::White(), NodeSprite(content));
         AreaProgressNode& node = nodeObject.AddComponent<AreaProgressNode>();
-        node.currentSprite = CurrentNodeSprite();
-        node.clearedSprite = ClearedNodeSprite();
+        node.currentSprite = CurrentNodeSprite(content);
+        node.clearedSprite = ClearedNodeSprite(content);
         node.nodeImage = &image;
-        node.text = &UI::Label(UI::Fill("Number", nodeObject.transform()), "", 36, kInk);
+        node.text = &UI::Label(UI::Fill("Number", nodeObject.transform()), "", u.nodeFontSize, u.ink);
         area.nodeArray.emplace_back(&node);
     }
 
@@ -188,23 +212,23 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     SceneObject& stagePlay = UI::Fill("StagePlay", safe.transform());
     StageProgress& progress = stagePlay.AddComponent<StageProgress>();
     SceneObject& stageLabel = SceneObject::Create("StageLabel", &stagePlay.transform());
-    UI::Place(stageLabel, Vector2(0.5f, 0.935f), Vector2(220, 64), Vector2(-118, 0));
-    UI::Label(stageLabel, "STAGE", 40, kInk, TextAnchor::MiddleRight);
+    UI::Place(stageLabel, u.stageAnchor, u.stageSize, Vector2(-u.stageOffset, 0));
+    UI::Label(stageLabel, u.stageText, u.stageLabelFontSize, u.ink, TextAnchor::MiddleRight);
     SceneObject& stageNumber = SceneObject::Create("StageNumber", &stagePlay.transform());
-    UI::Place(stageNumber, Vector2(0.5f, 0.935f), Vector2(220, 64), Vector2(118, 0));
-    progress.currentText = &UI::Label(stageNumber, "1", 52, kInk, TextAnchor::MiddleLeft);
+    UI::Place(stageNumber, u.stageAnchor, u.stageSize, Vector2(u.stageOffset, 0));
+    progress.currentText = &UI::Label(stageNumber, "1", u.stageNumberFontSize, u.ink, TextAnchor::MiddleLeft);
 
     SceneObject& bar = SceneObject::Create("ProgressSlider", &stagePlay.transform());
-    UI::Place(bar, Vector2(0.5f, 0.885f), Vector2(560, 34));
-    UI::Picture(bar, Color(1, 1, 1, 0.65f), UI::PillSprite());
+    UI::Place(bar, u.barAnchor, u.barSize);
+    UI::Picture(bar, u.barColor, UI::PillSprite());
     Slider& slider = bar.AddComponent<Slider>();
     // A display, not a control: a drag across it steers the ball like anywhere else.
     slider.interactable = false;
     slider.transition = Selectable::Transition::None;
     SceneObject& fillArea = UI::Fill("Fill Area", bar.transform());
-    fillArea.GetComponent<RectTransform>()->sizeDelta = Vector2(-8, -8);
+    fillArea.GetComponent<RectTransform>()->sizeDelta = Vector2(-u.barInset, -u.barInset);
     SceneObject& fill = UI::Fill("Fill", fillArea.transform());
-    UI::Picture(fill, kBlue, UI::PillSprite());
+    UI::Picture(fill, u.blue, UI::PillSprite());
     slider.fillRect = fill.GetComponent<RectTransform>();
     slider.SetValueWithoutNotify(0);
     progress.progressSlider = &slider;
@@ -213,27 +237,27 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     // The knock-down count, hidden until the first pin falls.
     SceneObject& countParent = UI::Fill("KnockdownCount", canvas);
     SceneObject& countObject = SceneObject::Create("KnockdownCountText", &countParent.transform());
-    UI::Place(countObject, Vector2(0.5f, 0.68f), Vector2(720, 180));
-    Text& count = UI::Label(countObject, "0", 124, kOrange);
+    UI::Place(countObject, u.knockdownCount.anchor, u.knockdownCount.size);
+    Text& count = UI::Label(countObject, "0", u.knockdownCount.fontSize, u.orange);
     Animator& countAnimator = countObject.AddComponent<Animator>();
-    countAnimator.SetRuntimeAnimatorController(CountController());
+    countAnimator.SetRuntimeAnimatorController(CountController(content));
     countParent.SetActive(false);
 
     SceneObject& failPanel = UI::Fill("FailPanel", canvas);
-    UI::Picture(UI::Fill("Shade", failPanel.transform()), Color(0, 0, 0, 0.35f));
+    UI::Picture(UI::Fill("Shade", failPanel.transform()), u.shade);
     SceneObject& failLabel = SceneObject::Create("FailLabel", &failPanel.transform());
-    UI::Place(failLabel, Vector2(0.5f, 0.6f), Vector2(700, 140));
-    UI::Label(failLabel, FailText, 88, Color::White());
-    Button& retry = UI::MakeButton("RetryButton", "RetryLabel", failPanel.transform(), RetryText, kOrange,
-                                   Vector2(0.5f, 0.34f), Vector2(300, 110), 48);
+    UI::Place(failLabel, u.failLabel.anchor, u.failLabel.size);
+    UI::Label(failLabel, u.failText, u.failLabel.fontSize, Color::White());
+    Button& retry = UI::MakeButton("RetryButton", "RetryLabel", failPanel.transform(), u.retryText, u.orange,
+                                   u.button.anchor, u.button.size, u.button.fontSize);
     failPanel.SetActive(false);
 
     SceneObject& resultPanel = UI::Fill("ResultPanel", canvas);
     SceneObject& resultLabel = SceneObject::Create("ResultLabel", &resultPanel.transform());
-    UI::Place(resultLabel, Vector2(0.5f, 0.53f), Vector2(700, 150));
-    UI::Label(resultLabel, ResultText, 96, kOrange);
-    Button& next = UI::MakeButton("NextButton", "NextLabel", resultPanel.transform(), NextText, kBlue,
-                                  Vector2(0.5f, 0.34f), Vector2(300, 110), 48);
+    UI::Place(resultLabel, u.resultLabel.anchor, u.resultLabel.size);
+    UI::Label(resultLabel, u.resultText, u.resultLabel.fontSize, u.orange);
+    Button& next = UI::MakeButton("NextButton", "NextLabel", resultPanel.transform(), u.nextText, u.blue,
+                                  u.button.anchor, u.button.size, u.button.fontSize);
     resultPanel.SetActive(false);
 
     SceneObject& eventObject = SceneObject::Create("EventSystem");
