@@ -1,4 +1,5 @@
 #include "App/Scenes/SnowballRig.h"
+#include "App/Scenes/SnowballContent.h"
 
 #include "Engine/Animation/Animator.h"
 #include "Engine/Core/Scene.h"
@@ -46,7 +47,7 @@ protected:
         parts.reset();
         BootOnFreshData(EngineOptions{.screenWidth = width, .screenHeight = height});
         GameDataManager::GameData().stage = stage;
-        E().Scenes().Register("Main", [this](Scene& scene) { parts.emplace(SnowballRig::Build(scene)); });
+        E().Scenes().Register("Main", [this](Scene& scene) { parts.emplace(SnowballRig::Build(scene, *BuiltInSnowballContent())); });
         SceneManager::LoadScene("Main");
         Step(2); // built at the end of the first frame, running from the second
     }
@@ -93,7 +94,7 @@ TEST_F(SnowballRigTest, OnlyTheTitleIsShownAtFirst) {
 
 TEST_F(SnowballRigTest, TheRigIsBuiltOnlyIntoTheSceneBeingBuilt) {
     Scene* main = SceneManager::GetActiveScene();
-    E().Scenes().Register("Other", [main](Scene&) { SnowballRig::Build(*main); });
+    E().Scenes().Register("Other", [main](Scene&) { SnowballRig::Build(*main, *BuiltInSnowballContent()); });
     SceneManager::LoadSceneAsync("Other", LoadSceneMode::Additive);
     Step(2);
     EXPECT_TRUE(log.Contains("the snowball rig is built into the scene being built"));
@@ -203,13 +204,13 @@ TEST_F(SnowballRigTest, TheAreaRowAndTheStageDisplayShowTheCurrentStage) {
     for (size_t i = 0; i < parts->areaProgressManager.nodeArray.size(); ++i) {
         AreaProgressNode& node = *parts->areaProgressManager.nodeArray[i];
         numbers.push_back(node.text->text);
-        if (node.nodeImage->sprite == SnowballRig::CurrentNodeSprite()) {
+        if (node.nodeImage->sprite == SnowballRig::CurrentNodeSprite(*BuiltInSnowballContent())) {
             current = static_cast<int>(i);
         }
         if (i < 2) {
-            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::ClearedNodeSprite()) << i;
+            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::ClearedNodeSprite(*BuiltInSnowballContent())) << i;
         } else if (i > 2) {
-            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::NodeSprite()) << i;
+            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::NodeSprite(*BuiltInSnowballContent())) << i;
         }
     }
     EXPECT_THAT(numbers, ElementsAre("6", "7", "8", "9", "10"));
