@@ -81,8 +81,9 @@ GameManager& BuildSnowballStage(Scene& scene, const MainSceneOptions& options) {
     SceneObject& goalObject = SceneObject::Create("Goal");
     BoxCollider& goalVolume = goalObject.AddComponent<BoxCollider>();
     goalVolume.SetIsTrigger(true);
-    goalVolume.SetSize(Vector3(content->course.roadWidth + 6, 14, 1.5f));
-    goalVolume.SetCenter(Vector3(0, 5, 0));
+    const SnowballContent::Course& c = content->course;
+    goalVolume.SetSize(Vector3(c.roadWidth + c.goalBeyondRoad, c.goalHeight, c.goalDepth));
+    goalVolume.SetCenter(Vector3(0, c.goalLift, 0));
     GoalTrigger& goal = goalObject.AddComponent<GoalTrigger>();
     goal.roadManager = &course;
 

@@ -101,7 +101,6 @@ Content::RoadShape Shape(const Node& n) {
     return s;
 }
 
-
 std::vector<Content::Tunable> Tuning(const Node& n) {
     const std::vector<std::string>& names = SnowballTuning::Names();
     for (const std::string& key : n.Keys()) {
@@ -157,6 +156,11 @@ Content::Course Course(const Node& n) {
     c.bankProfile = Profile(n["bankProfile"]);
     c.groundProfile = Profile(n["groundProfile"]);
     c.barePatchHeight = Positive(n["barePatchHeight"], 10);
+    const Node goal = n["goal"];
+    c.goalBeyondRoad = goal["beyondRoad"].Float(0, 100);
+    c.goalHeight = Positive(goal["height"], 100);
+    c.goalDepth = Positive(goal["depth"], 100);
+    c.goalLift = goal["lift"].Float(-100, 100);
     c.start = Shape(n["start"]);
     c.last = Shape(n["last"]);
     for (const Node& s : n["segments"].Items(1)) {

@@ -60,6 +60,9 @@ struct SnowballContent {
         // The right side's profile (x across, increasing; y up); the left side is its mirror.
         std::vector<Vector2> bankProfile, groundProfile;
         float barePatchHeight;
+        // The goal's trigger: wider than the road by beyondRoad, `height` tall, `depth` deep, its
+        // centre `lift` above the road.
+        float goalBeyondRoad, goalHeight, goalDepth, goalLift;
         RoadShape start, last;
         std::vector<RoadShape> segments;
         struct {

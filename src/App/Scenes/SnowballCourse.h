@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Engine/Core/ObjectTemplate.h"
-#include "Engine/Math/Vector3.h"
 
 #include <memory>
 #include <string>
@@ -13,13 +12,13 @@ class Mesh;
 class RoadManager;
 struct SnowballContent;
 
-// The snowball course's templates, built in code from the content's shapes and layout (course.* of
-// the asset; the lane starts at laneStart, snow-free from there, the head pin stands at headPinAt and
-// the cushion at cushionAt, as parameters of the last segment, which is level from levelFrom on): the start
-// segment, the random segments (down-hill runs, bends, a banked turn, an up-hill climb, with bare patches in
-// some), the last segment with the bowling lane, the pins and the lights, the obstacles the course drops
-// across the road, and the scenery beside it. Every segment's spline starts at its origin heading along +z,
-// level and unbanked, and ends level and unbanked, so any two join without a kink.
+// The snowball course's templates, built in code from the content's shapes and layout: the start
+// segment, the random segments (down-hill runs, bends, a banked turn, an up-hill climb, with bare
+// patches in some), the last segment with the bowling lane, the pins and the lights, the obstacles the
+// course drops across the road, and the scenery beside it. Every segment's spline starts at its
+// origin heading along +z, level and unbanked, and ends level and unbanked, so any two join without a
+// kink. The last segment is level from course.levelFrom on; its lane starts (snow-free) at laneStart,
+// beyond the goal, with the head pin at headPinAt and the cushion at cushionAt.
 class SnowballCourse {
 public:
     // Hands the course's templates to a RoadManager that has not woken yet, with the scenery
