@@ -94,6 +94,13 @@ Content::RoadShape Shape(const Node& n) {
     s.heading = Curve(n["heading"]);
     s.height = Curve(n["height"]);
     s.bank = Curve(n["bank"]);
+    // Segments join level and unbanked: a bank must be back to 0 at the segment's end.
+    for (size_t i = 0; i < s.bank.size(); ++i) {
+        const auto kind = s.bank[i].kind;
+        if (kind != Content::CurveTerm::Kind::Sine && kind != Content::CurveTerm::Kind::Humps) {
+            n["bank"].Items()[i]["kind"].Fail("must be sine or humps: a segment ends unbanked");
+        }
+    }
     for (const Node& p : n["patches"].Items()) {
         s.patches.push_back(
             {Share(p["t"]), p["across"].Float(-20, 20), Positive(p["width"], 50), Positive(p["length"], 50)});

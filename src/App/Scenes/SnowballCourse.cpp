@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballCourse.h"
 
+#include "App/Scenes/ContentCache.h"
 #include "App/Scenes/MeshBuilder.h"
 #include "App/Scenes/SnowFieldTint.h"
 #include "App/Scenes/SnowballContent.h"

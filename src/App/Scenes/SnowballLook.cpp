@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballLook.h"
 
+#include "App/Scenes/ContentCache.h"
 #include "App/Scenes/SnowballContent.h"
 
 #include "Engine/Core/SceneObject.h"

@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballPins.h"
 
+#include "App/Scenes/ContentCache.h"
 #include "App/Scenes/MeshBuilder.h"
 #include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"

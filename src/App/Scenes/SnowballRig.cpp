@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballRig.h"
 
+#include "App/Scenes/ContentCache.h"
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"

@@ -1,5 +1,7 @@
 #include "App/Scenes/SnowballContent.h"
 
+#include "App/Scenes/ContentCache.h"
+
 #include "Lib/Data/AssetError.h"
 #include "Support/TempDir.h"
 
@@ -120,6 +122,8 @@ TEST(SnowballContentTest, ABrokenFieldIsReportedByItsPathAndWhatIsWrong) {
         {"/course/segments/2/length", Json(3), "course.segments[2].length: must be from 12 to 1000"},
         {"/course/segments/0/height/0/kind", Json("zigzag"),
          "course.segments[0].height[0].kind: must be smooth, smoothBetween, humps or sine"},
+        {"/course/segments/2/bank/0/kind", Json("smooth"),
+         "course.segments[2].bank[0].kind: must be sine or humps: a segment ends unbanked"},
         {"/course/lane/cushion", Json::array({12.5, 2.6}), "course.lane.cushion: must have 3 items"},
         {"/course/pins/segments", Json(20.5), "course.pins.segments: must be a whole number"},
         {"/course/pins/profile/3/0", Json(0.01),
