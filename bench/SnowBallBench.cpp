@@ -2,6 +2,7 @@
 // segment's snow, grow toward every pressed vertex, re-mesh), and its parts: one contact's growth,
 // fast and plain, and UpdateMesh alone.
 #include "App/Scenes/SnowballBall.h"
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
@@ -29,7 +30,7 @@ constexpr float kSpeed = 5;
 
 // A ball grown evenly from its start to radius 2, measured and meshed.
 SnowBall& GrownBall() {
-    SnowBall& ball = SnowballBall::Create();
+    SnowBall& ball = SnowballBall::Create(BuiltInSnowballContent());
     const float scale = 2 / ball.radius;
     for (Vector3& v : ball.snowBallVertices) {
         v *= scale;
@@ -100,7 +101,7 @@ BENCHMARK(BM_UpdateMeshAfterGrowth)->Unit(benchmark::kMicrosecond);
 void BM_RunningFrame(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);
     Engine engine;
-    const auto& templates = SnowballCourse::RoadTemplates();
+    const auto& templates = SnowballCourse::RoadTemplates(BuiltInSnowballContent());
     const TemplateRef& roadTemplate = templates[static_cast<size_t>(state.range(0)) % templates.size()];
     SnowBall& ball = GrownBall();
     const std::vector<Vector3> grownVisible = ball.snowBallVertices;

@@ -1,6 +1,7 @@
 // Building one segment's snow field (when the course is made), and one frame of ploughing it with a
 // ball of radius 2 (the road's share of a running frame).
 #include "App/Scenes/SnowballCourse.h"
+#include "App/Scenes/SnowballContent.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
@@ -20,11 +21,11 @@ namespace {
 // state.range(0) picks the segment template: 0 the start (30 units), then the random ones.
 const TemplateRef& Pick(int index) {
     static const std::vector<TemplateRef> all = [] {
-        std::vector<TemplateRef> t{SnowballCourse::StartRoadTemplate()};
-        for (const TemplateRef& r : SnowballCourse::RoadTemplates()) {
+        std::vector<TemplateRef> t{SnowballCourse::StartRoadTemplate(BuiltInSnowballContent())};
+        for (const TemplateRef& r : SnowballCourse::RoadTemplates(BuiltInSnowballContent())) {
             t.push_back(r);
         }
-        t.push_back(SnowballCourse::LastRoadTemplate());
+        t.push_back(SnowballCourse::LastRoadTemplate(BuiltInSnowballContent()));
         return t;
     }();
     return all.at(static_cast<size_t>(index));

@@ -19,6 +19,7 @@
 #include "Game/Stage/StageModeRegistry.h"
 #include "Game/Stage/StageModeSetting.h"
 #include "Game/Stage/StageProgression.h"
+#include "Lib/Data/AssetFolder.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Lib/Scene/InitializeEditorChecker.h"
 #include "Lib/Scene/InitializeEngineSettings.h"
@@ -140,9 +141,20 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
             << modes.Names(" or ", true) << " can be played\n";
         return 2;
     }
-    // The mode is known only now when it was the stored one.
+    // The mode's content before anything else of the run: a broken asset stops it with one line that
+    // names the file and the field, and no saved data is touched.
+    std::shared_ptr<const void> content;
+    if (mode.play->loadContent) {
+        try {
+            content = mode.play->loadContent(AssetFolder::Resolve(cl.assets, PELTO_ASSETS_DIR));
+        } catch (const std::exception& e) {
+            err << "pelto: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    // The mode is known only now when it was the stored one, and the ranges only with its content.
     for (const std::string& text : cl.tunes) {
-        if (std::string error = mode.play->checkTunable(text); !error.empty()) {
+        if (std::string error = mode.play->checkTunable(text, content.get()); !error.empty()) {
             err << "pelto: --tune " << text << ": " << error << " (the " << mode.name << " stage)\n\n"
                 << Usage();
             return 2;
@@ -200,6 +212,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     sceneOptions.mode = mode.name;
     sceneOptions.bot = cl.bot;
     sceneOptions.tunes = cl.tunes;
+    sceneOptions.content = content;
     const std::shared_ptr<StageProgression> progression =
         RegisterMainScene(engine.Scenes(), modes, sceneOptions);
     const int stageBefore = progression->Stage();

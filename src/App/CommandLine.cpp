@@ -2,12 +2,16 @@
 
 #include "App/Modes/GameModes.h"
 #include "Game/Stage/StageModeRegistry.h"
+#include "Lib/Data/AssetFolder.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace pelto {
 
@@ -61,7 +65,7 @@ std::string Usage(const StageModeRegistry& modes) {
         "usage: pelto [--stage " + names +
         "] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
         "             [--data-dir DIR] [--size WxH] [--bot] [--summary] [--screenshot FILE] [--profile]\n"
-        "             [--audio null|wave:FILE] [--tune NAME=VALUE]\n"
+        "             [--audio null|wave:FILE] [--tune NAME=VALUE] [--assets DIR]\n"
         "       pelto save show|export|import TEXT [--stage MODE] [--data-dir DIR]\n"
         "       pelto course N\n"
         "       pelto --help\n"
@@ -106,6 +110,8 @@ std::string Usage(const StageModeRegistry& modes) {
         usage += line + "\n";
     }
     usage +=
+        "  --assets DIR     the folder of the stage modes' content assets (default $PELTO_ASSETS, else the\n"
+        "                   build's own)\n"
         "  --help           print this text\n"
         "\n"
         "  save show        print a mode's saved record as JSON: both stored copies and which one is used\n"
@@ -189,6 +195,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
                 return fail("--tune needs NAME=VALUE");
             }
             o.tunes.push_back(v);
+        } else if (a == "--assets") {
+            if (!value(v) || v.empty()) {
+                return fail("--assets needs a folder");
+            }
+            o.assets = v;
         } else if (a == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseInteger(v, n) || n < 0) {
@@ -233,15 +244,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
             return fail("unknown argument '" + a + "'");
         }
     }
-    // A mode that is not built has no tunables to check against; its run is refused anyway.
+    // A mode that is not built has no tunables to check against; its run is refused anyway. The
+    // ranges are those of the chosen folder's asset; a broken asset is reported when the stage starts.
     const StageMode* named = o.stage ? modes.Find(*o.stage) : nullptr;
-    for (const std::string& text : o.tunes) {
-        std::string error;
+    const std::filesystem::path assets = AssetFolder::Resolve(o.assets, PELTO_ASSETS_DIR);
+    std::vector<std::pair<const StageMode*, std::shared_ptr<const void>>> candidates;
+    if (!o.tunes.empty()) {
         for (const StageMode& mode : modes.Modes()) {
             if (!mode.play || (named && &mode != named)) {
                 continue;
             }
-            error = mode.play->checkTunable(text);
+            std::shared_ptr<const void> content;
+            if (mode.play->loadContent) {
+                try {
+                    content = mode.play->loadContent(assets);
+                } catch (const std::exception&) {
+                }
+            }
+            candidates.emplace_back(&mode, std::move(content));
+        }
+    }
+    for (const std::string& text : o.tunes) {
+        std::string error;
+        for (const auto& [mode, content] : candidates) {
+            error = mode->play->checkTunable(text, content.get());
             if (error.empty()) {
                 break;
             }

@@ -41,6 +41,8 @@ struct CommandLine {
     // mode's tunables, else against those of every mode that can be played: the run checks them again
     // once it knows its mode.
     std::vector<std::string> tunes;
+    // The folder of the stage modes' content assets; empty: PELTO_ASSETS, else the build's own.
+    std::string assets;
 };
 
 struct ParseResult {

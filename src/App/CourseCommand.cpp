@@ -1,6 +1,7 @@
 #include "App/CourseCommand.h"
 
 #include "App/Modes/SnowballMode.h"
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
@@ -36,13 +37,20 @@ int RunCourseCommand(int stage, std::ostream& out, std::ostream& err) {
     Engine engine(EngineOptions{});
     const StageContext context{SnowballMode::Name, stage, 0};
 
+    std::shared_ptr<const SnowballContent> content;
+    try {
+        content = LoadSnowballContent(SnowballAssetsFolder());
+    } catch (const std::exception& e) {
+        err << "pelto: " << e.what() << "\n";
+        return 1;
+    }
     RoadManager* course = nullptr;
     {
         ConstructionScope scope(engine);
         SceneObject& root = SceneObject::Create("Course");
         course = &root.AddComponent<RoadManager>();
         course->roadsParent = &root.transform();
-        SnowballCourse::Register(*course);
+        SnowballCourse::Register(*course, content);
         course->stage = context.stage;
     }
     if (!course->lastRoad) {

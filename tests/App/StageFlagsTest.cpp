@@ -66,7 +66,7 @@ StageModeRegistry TestModes() {
     auto mode = [](std::string name, std::string tunable) {
         StagePlay play;
         play.tunableNames = {tunable};
-        play.checkTunable = [tunable](const std::string& text) {
+        play.checkTunable = [tunable](const std::string& text, const void*) {
             return text.rfind(tunable + "=", 0) == 0 ? std::string() : "unknown name";
         };
         return StageMode{name, name + "Data", play};

@@ -1,6 +1,7 @@
 #include "App/Modes/SnowballMode.h"
 
 #include "App/Scenes/MainScene.h"
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballTuning.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/SceneObject.h"
@@ -36,9 +37,15 @@ StageMode SnowballMode::Mode() {
         return BuildSnowballStage(scene, setup).gameObject();
     };
     play.tunableNames = SnowballTuning::Names();
-    play.checkTunable = [](const std::string& text) {
+    play.loadContent = [](const std::filesystem::path& assets) -> std::shared_ptr<const void> {
+        return LoadSnowballContent(assets);
+    };
+    play.checkTunable = [](const std::string& text, const void* content) {
         SnowballTuning::Entry entry;
-        return SnowballTuning::Parse(text, entry);
+        if (!content) {
+            return SnowballTuning::Parse(text, entry);
+        }
+        return SnowballTuning::Parse(text, entry, static_cast<const SnowballContent*>(content)->tuning);
     };
     play.addBot = [](SceneObject& controller) {
         SceneObject::Create("SnowballBot").AddComponent<SnowballBot>().gameManager =

@@ -12,13 +12,13 @@
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
-#include "Game/Snowball/AreaProgressManager.h"
+#include "Game/Common/AreaProgressManager.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/GoalTrigger.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
-#include "Game/Snowball/StageProgress.h"
 #include "Game/Stage/SceneServices.h"
 #include "Game/Stage/StageModeRegistry.h"
 #include "Game/Stage/StageProgression.h"
@@ -37,18 +37,21 @@ std::vector<Ref<SceneObject>> Refs(const std::vector<SceneObject*>& objects) {
 
 GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
     ConstructionScope construction(Engine::Current());
+    const std::shared_ptr<const SnowballContent> content =
+        setup.content ? std::static_pointer_cast<const SnowballContent>(setup.content)
+                      : BuiltInSnowballContent();
 
     SceneServices::Build();
-    SnowballLook::AddSunAndSky();
+    SnowballLook::AddSunAndSky(*content);
 
     SceneObject& courseObject = SceneObject::Create("RoadManager");
     RoadManager& course = courseObject.AddComponent<RoadManager>();
-    SnowballCourse::Register(course);
+    SnowballCourse::Register(course, content);
     course.stage = setup.context.stage;
     course.roadsParent = &SceneObject::Create("Roads").transform();
 
-    SnowBall& ball = SnowballBall::Create();
-    SnowballRig::Parts ui = SnowballRig::Build(scene);
+    SnowBall& ball = SnowballBall::Create(content);
+    SnowballRig::Parts ui = SnowballRig::Build(scene, *content);
     ui.areaProgressManager.stage = setup.context.stage;
 
     GameManager& game = SceneObject::Create("GameManager").AddComponent<GameManager>();
@@ -81,20 +84,22 @@ GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
     SceneObject& goalObject = SceneObject::Create("Goal");
     BoxCollider& goalVolume = goalObject.AddComponent<BoxCollider>();
     goalVolume.SetIsTrigger(true);
-    goalVolume.SetSize(Vector3(SnowballCourse::RoadWidth + 6, 14, 1.5f));
-    goalVolume.SetCenter(Vector3(0, 5, 0));
+    const SnowballContent::Course& c = content->course;
+    goalVolume.SetSize(Vector3(c.roadWidth + c.goalBeyondRoad, c.goalHeight, c.goalDepth));
+    goalVolume.SetCenter(Vector3(0, c.goalLift, 0));
     GoalTrigger& goal = goalObject.AddComponent<GoalTrigger>();
     goal.roadManager = &course;
-    goal.goalLerp = 0.6f;
 
     std::vector<SnowballTuning::Entry> tuning;
     for (const std::string& text : setup.tunes) {
         SnowballTuning::Entry entry;
-        if (std::string error = SnowballTuning::Parse(text, entry); !error.empty()) {
+        if (std::string error = SnowballTuning::Parse(text, entry, content->tuning); !error.empty()) {
             throw std::invalid_argument("--tune " + text + ": " + error);
         }
         tuning.push_back(entry);
     }
+    // The asset's defaults first, so a --tune value wins over them.
+    SnowballTuning::Apply(SnowballTuning::Defaults(content->tuning), game, ball, course);
     SnowballTuning::Apply(tuning, game, ball, course);
     return game;
 }
@@ -114,7 +119,8 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         Engine& engine = Engine::Current();
         ConstructionScope construction(engine);
         // Read at each load: after a result the reload builds the next stage.
-        const StageSetup setup{progression->Context(engine.options().seed), progression, options.tunes};
+        const StageSetup setup{progression->Context(engine.options().seed), progression, options.tunes,
+                               options.content};
         SceneObject& controller = play.buildScene(scene, setup);
         if (options.bot && play.addBot) {
             play.addBot(controller);

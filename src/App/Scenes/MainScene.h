@@ -22,6 +22,8 @@ struct MainSceneOptions {
     bool bot = false;
     // "name=value" settings of the mode's tunables, checked, set before the stage wakes, in order.
     std::vector<std::string> tunes;
+    // What the mode's stage is made of, as its loadContent read it; none: the build's own asset.
+    std::shared_ptr<const void> content;
 };
 
 // Registers the "Main" scene, where the stage modes live, for a playable mode of `modes` (the game's

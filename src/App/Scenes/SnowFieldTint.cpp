@@ -8,14 +8,14 @@ namespace pelto {
 
 void SnowFieldTint::LateUpdate() {
     Road* owner = road.Get();
-    if (!owner) {
+    if (!owner || !content) {
         SetEnabled(false);
         return;
     }
     if (!owner->mesh || owner->mesh->vertexCount() == 0) {
         return; // not made yet
     }
-    SnowballLook::TintSnowField(*owner->mesh, owner->xSize, owner->maxHeight);
+    SnowballLook::TintSnowField(*content, *owner->mesh, owner->xSize, owner->maxHeight);
     SetEnabled(false);
 }
 

@@ -1,5 +1,8 @@
 #include "App/Scenes/SnowballBall.h"
 
+#include "App/Scenes/ContentCache.h"
+#include "App/Scenes/MeshBuilder.h"
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/AnimationCurve.h"
@@ -36,37 +39,16 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-const Color kSnow{0.94f, 0.97f, 1.0f};
-const Color kSkin{0.96f, 0.80f, 0.66f};
-const Color kJacket{0.86f, 0.22f, 0.18f};
-const Color kTrousers{0.16f, 0.20f, 0.34f};
-
-// Winds every face of a convex shape so that Cross(b - a, c - a) points away from a point inside
-// it: seen from outside, the engine's front faces.
-void FaceOutward(const std::vector<Vector3>& vertices, std::vector<int>& triangles, Vector3 inside) {
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const Vector3 a = vertices[triangles[i]], b = vertices[triangles[i + 1]],
-                      c = vertices[triangles[i + 2]];
-        if (Vector3::Dot(Vector3::Cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) {
-            std::swap(triangles[i + 1], triangles[i + 2]);
-        }
-    }
-}
-
-std::shared_ptr<Mesh> MakeMesh(std::string name, std::vector<Vector3> vertices, std::vector<int> triangles) {
-    auto mesh = std::make_shared<Mesh>(std::move(name));
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
-    return mesh;
-}
+using Avatar = SnowballContent::Avatar;
 
 // A closed cylinder of radius 1 hanging from the origin down to y = -1: limbs are its scaled copies.
-const std::shared_ptr<Mesh>& LimbMesh() {
-    static const std::shared_ptr<Mesh> mesh = [] {
-        constexpr int kSides = 10;
-        std::vector<Vector3> v;
-        std::vector<int> t;
+std::shared_ptr<Mesh> LimbMesh(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<Mesh>> cache;
+    return cache.Get(content, [&] {
+        const int kSides = content.avatar.limbSides;
+        MeshBuilder b;
+        std::vector<Vector3>& v = b.vertices;
+        std::vector<int>& t = b.triangles;
         for (int ring = 0; ring < 2; ++ring) {
             for (int k = 0; k < kSides; ++k) {
                 const float a = 2 * kPi * k / kSides;
@@ -81,10 +63,9 @@ const std::shared_ptr<Mesh>& LimbMesh() {
             const int a = k, b = (k + 1) % kSides, c = a + kSides, d = b + kSides;
             t.insert(t.end(), {a, b, c, b, d, c, top, b, a, bottom, c, d});
         }
-        FaceOutward(v, t, Vector3(0, -0.5f, 0));
-        return MakeMesh("Limb", std::move(v), std::move(t));
-    }();
-    return mesh;
+        b.FaceOutward(Vector3(0, -0.5f, 0));
+        return b.Build("Limb");
+    });
 }
 
 const std::shared_ptr<Mesh>& JointMesh() {
@@ -98,7 +79,7 @@ SceneObject& Node(const char* name, Transform& parent, Vector3 localPosition) {
     return o;
 }
 
-void Shape(const char* name, Transform& parent, const std::shared_ptr<Mesh>& mesh, Vector3 localPosition,
+void Shape(const char* name, Transform& parent, std::shared_ptr<Mesh> mesh, Vector3 localPosition,
            Vector3 scale, Color color) {
     SceneObject& o = Node(name, parent, localPosition);
     o.transform().SetLocalScale(scale);
@@ -107,9 +88,11 @@ void Shape(const char* name, Transform& parent, const std::shared_ptr<Mesh>& mes
 }
 
 // A limb hanging from its joint node: a cylinder `length` long, a ball at the joint.
-void Limb(Transform& joint, float length, float thickness, Color color) {
-    Shape("Bone", joint, LimbMesh(), Vector3::Zero(), Vector3(thickness, length, thickness), color);
-    Shape("Joint", joint, JointMesh(), Vector3::Zero(), Vector3::One() * (thickness * 1.15f), color);
+void Limb(const SnowballContent& content, Transform& joint, Avatar::Limb limb, Color color) {
+    const float length = limb.length, thickness = limb.thickness;
+    Shape("Bone", joint, LimbMesh(content), Vector3::Zero(), Vector3(thickness, length, thickness), color);
+    Shape("Joint", joint, JointMesh(), Vector3::Zero(),
+          Vector3::One() * (thickness * content.avatar.jointScale), color);
 }
 
 // The animated channels of the stick figure, one pose at a time.
@@ -131,7 +114,8 @@ enum Channel {
     KneeR,
     ChannelCount
 };
-using Pose = std::array<float, ChannelCount>;
+static_assert(ChannelCount == Avatar::ChannelCount);
+using Pose = Avatar::Pose;
 
 struct ChannelTarget {
     const char* path;
@@ -160,147 +144,123 @@ const std::array<ChannelTarget, ChannelCount>& Targets() {
     return targets;
 }
 
-// Angles in degrees. Arms and legs hang at 0; a negative x swings them forward, a positive knee or
-// elbow x folds them back; a positive spine x leans forward. Left arms spread with a negative z.
-constexpr float kStandY = 0.95f;
-constexpr Pose kStand{kStandY, 0, 3, 0, 0, 0, -5, 0, 5, -10, -10, 0, 0, 0, 0};
+// Poses (content avatar.poses) give the body's height, then angles in degrees. Arms and legs hang at
+// 0; a negative x swings them forward, a positive knee or elbow x folds them back; a positive spine x
+// leans forward. Left arms spread with a negative z.
 
 // Every clip keys every channel, so no pose is left behind by the state before.
-std::shared_ptr<AnimationClip> PoseClip(const char* name, bool loop,
-                                        std::initializer_list<std::pair<float, Pose>> keys) {
-    auto clip = std::make_shared<AnimationClip>(name);
-    clip->loop = loop;
+std::shared_ptr<AnimationClip> PoseClip(const Avatar::Clip& source) {
+    auto clip = std::make_shared<AnimationClip>(source.name);
+    clip->loop = source.loop;
     for (int c = 0; c < ChannelCount; ++c) {
         AnimationCurve curve;
-        for (const auto& [time, pose] : keys) {
+        for (const auto& [time, pose] : source.keys) {
             curve.AddKey(time, pose[static_cast<size_t>(c)]);
         }
         clip->SetCurve(Targets()[static_cast<size_t>(c)].path, Targets()[static_cast<size_t>(c)].channel,
                        std::move(curve));
     }
-    clip->SetLength((keys.end() - 1)->first);
+    clip->SetLength(source.keys.back().first);
     return clip;
 }
 
-std::shared_ptr<const AnimatorController> AvatarController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<AnimationClip> ClipNamed(const Avatar& avatar, const std::string& name) {
+    for (const Avatar::Clip& clip : avatar.clips) {
+        if (clip.name == name) {
+            return PoseClip(clip);
+        }
+    }
+    throw std::logic_error("the avatar has no clip \"" + name + "\"");
+}
+
+std::shared_ptr<const AnimatorController> AvatarController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
+        const Avatar& avatar = content.avatar;
         auto c = std::make_shared<AnimatorController>("Stickman2");
         for (const char* trigger : {"Push", "Fail", "Kick", "Strike", "NotStrike"}) {
             c->AddParameter(trigger, AnimatorControllerParameterType::Trigger);
         }
-
-        auto idle = PoseClip("Idle", true,
-                             {{0.0f, kStand},
-                              {1.0f, {kStandY - 0.01f, 0, 6, 3, 0, 0, -6, 0, 6, -12, -12, 0, 0, 0, 0}},
-                              {2.0f, kStand}});
-        // Leaning into the ball, arms forward, walking: contact, passing, the other contact, passing.
-        const Pose pushA{0.90f, 0, 22, -5, 0, -72, 8, -72, -8, -18, -18, -30, 25, 5, 40};
-        const Pose pushPassA{0.95f, 0, 24, -5, 0, -75, 8, -75, -8, -15, -15, 0, 0, 10, 60};
-        const Pose pushB{0.90f, 0, 22, -5, 0, -72, 8, -72, -8, -18, -18, 25, -30, 40, 5};
-        const Pose pushPassB{0.95f, 0, 24, -5, 0, -75, 8, -75, -8, -15, -15, 0, 0, 60, 10};
-        auto push =
-            PoseClip("Push", true,
-                     {{0.0f, pushA}, {0.15f, pushPassA}, {0.3f, pushB}, {0.45f, pushPassB}, {0.6f, pushA}});
-        // The right leg swings back, then kicks through the ball: quick, the ball is already away.
-        auto kick = PoseClip("Kick", false,
-                             {{0.0f, kStand},
-                              {0.06f, {0.92f, 0, 8, 0, 0, 20, -25, -40, 25, -20, -20, -10, 35, 20, 70}},
-                              {0.16f, {0.93f, 0, -12, -5, 0, -40, -30, 25, 30, -15, -15, 5, -85, 5, 0}},
-                              {0.55f, kStand}});
-        // Knocked onto its back side: sits down hard, legs out, then props itself on its hands.
-        auto fail = PoseClip("Fail", false,
-                             {{0.0f, kStand},
-                              {0.5f, {0.18f, 0, -25, -15, 0, -40, -40, -40, 40, -10, -10, -80, -80, 10, 10}},
-                              {1.2f, {0.15f, 0, -12, 20, 0, 25, -25, 25, 25, -5, -5, -85, -85, 5, 5}}});
-        // Jumping for joy, arms up.
-        const Pose cheerUp{kStandY, 0, 0, -10, 0, -170, -20, -170, 20, -5, -5, 0, 0, 0, 0};
-        auto strike =
-            PoseClip("Strike", true,
-                     {{0.0f, cheerUp},
-                      {0.2f, {0.80f, 0, 10, -5, 0, -150, -15, -150, 15, -20, -20, -35, -35, 60, 60}},
-                      {0.4f, {1.25f, 0, -5, -15, 0, -178, -35, -178, 35, 0, 0, -5, -5, 15, 15}},
-                      {0.8f, cheerUp}});
-        // Slumped, shaking its head.
-        const Pose slump{0.93f, 0, 25, 25, 0, 0, -3, 0, 3, -5, -5, 0, 0, 5, 5};
-        Pose slumpLeft = slump, slumpRight = slump;
-        slumpLeft[HeadTurn] = -25;
-        slumpRight[HeadTurn] = 25;
-        auto notStrike =
-            PoseClip("NotStrike", true,
-                     {{0.0f, slump}, {0.4f, slumpLeft}, {0.8f, slump}, {1.2f, slumpRight}, {1.6f, slump}});
-
+        // Idle breathes; Push leans into the ball, arms forward, walking; Kick swings the right leg
+        // back, then through the ball (quick: the ball is already away); Fail sits down hard and
+        // props itself on its hands; Strike jumps for joy; NotStrike slumps, shaking its head.
+        auto idle = ClipNamed(avatar, "Idle");
+        auto kick = ClipNamed(avatar, "Kick");
         AnimatorState& idleState = c->AddState("Idle", idle);
         AnimatorState& kickState = c->AddState("Kick", kick);
-        const std::pair<const char*, std::shared_ptr<AnimationClip>> triggered[] = {
-            {"Push", push}, {"Fail", fail}, {"Strike", strike}, {"NotStrike", notStrike}};
-        for (const auto& [name, clip] : triggered) {
-            AnimatorState& state = c->AddState(name, clip);
+        for (const char* name : {"Push", "Fail", "Strike", "NotStrike"}) {
+            AnimatorState& state = c->AddState(name, ClipNamed(avatar, name));
             AnimatorStateTransition& t = c->AddAnyStateTransition(state);
             t.AddCondition(AnimatorConditionMode::If, 0, name);
-            t.duration = 0.2f;
+            t.duration = avatar.blend;
             t.canTransitionToSelf = false;
         }
         AnimatorStateTransition& toKick = c->AddAnyStateTransition(kickState);
         toKick.AddCondition(AnimatorConditionMode::If, 0, "Kick");
-        toKick.duration = 0.05f;
+        toKick.duration = avatar.kickBlend;
         toKick.canTransitionToSelf = false;
         AnimatorStateTransition& kickDone = kickState.AddTransition(idleState);
         kickDone.hasExitTime = true;
         kickDone.exitTime = 1;
-        kickDone.duration = 0.25f;
+        kickDone.duration = avatar.kickDoneBlend;
         return std::shared_ptr<const AnimatorController>(std::move(c));
-    }();
-    return controller;
+    });
 }
 
-void BuildAvatar(SceneObject& root) {
+void BuildAvatar(const SnowballContent& content, SceneObject& root) {
+    const Avatar& a = content.avatar;
     Transform& r = root.transform();
-    Transform& body = Node("Body", r, Vector3(0, kStandY, 0)).transform();
-    Shape("Pelvis", body, JointMesh(), Vector3::Zero(), Vector3(0.13f, 0.08f, 0.09f), kTrousers);
+    Transform& body = Node("Body", r, Vector3(0, a.standY, 0)).transform();
+    Shape("Pelvis", body, JointMesh(), Vector3::Zero(), a.pelvis, a.trousers);
 
     Transform& spine = Node("Spine", body, Vector3::Zero()).transform();
-    Shape("Torso", spine, LimbMesh(), Vector3(0, 0.55f, 0), Vector3(0.1f, 0.55f, 0.075f), kJacket);
-    Transform& head = Node("Head", spine, Vector3(0, 0.62f, 0)).transform();
-    Shape("Neck", head, LimbMesh(), Vector3(0, 0.06f, 0), Vector3(0.04f, 0.08f, 0.04f), kSkin);
-    Shape("Skull", head, JointMesh(), Vector3(0, 0.17f, 0), Vector3(0.13f, 0.14f, 0.13f), kSkin);
-    Shape("Cap", head, JointMesh(), Vector3(0, 0.24f, -0.01f), Vector3(0.125f, 0.08f, 0.125f), kJacket);
+    Shape("Torso", spine, LimbMesh(content), a.torso.at, a.torso.scale, a.jacket);
+    Transform& head = Node("Head", spine, Vector3(0, a.head, 0)).transform();
+    Shape("Neck", head, LimbMesh(content), a.neck.at, a.neck.scale, a.skin);
+    Shape("Skull", head, JointMesh(), a.skull.at, a.skull.scale, a.skin);
+    Shape("Cap", head, JointMesh(), a.cap.at, a.cap.scale, a.jacket);
 
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -1.0f : 1.0f;
         const bool left = side == 0;
         Transform& shoulder =
-            Node(left ? "ShoulderL" : "ShoulderR", spine, Vector3(0.15f * x, 0.5f, 0)).transform();
-        Limb(shoulder, 0.3f, 0.045f, kJacket);
-        Transform& elbow = Node(left ? "ElbowL" : "ElbowR", shoulder, Vector3(0, -0.3f, 0)).transform();
-        Limb(elbow, 0.27f, 0.04f, kJacket);
-        Shape("Hand", elbow, JointMesh(), Vector3(0, -0.31f, 0), Vector3::One() * 0.055f, kSkin);
+            Node(left ? "ShoulderL" : "ShoulderR", spine, Vector3(a.shoulder.x * x, a.shoulder.y, 0))
+                .transform();
+        Limb(content, shoulder, a.upperArm, a.jacket);
+        Transform& elbow =
+            Node(left ? "ElbowL" : "ElbowR", shoulder, Vector3(0, -a.upperArm.length, 0)).transform();
+        Limb(content, elbow, a.forearm, a.jacket);
+        Shape("Hand", elbow, JointMesh(), Vector3(0, a.handAt, 0), Vector3::One() * a.handSize, a.skin);
 
-        Transform& hip = Node(left ? "HipL" : "HipR", body, Vector3(0.08f * x, 0, 0)).transform();
-        Limb(hip, 0.46f, 0.06f, kTrousers);
-        Transform& knee = Node(left ? "KneeL" : "KneeR", hip, Vector3(0, -0.46f, 0)).transform();
-        Limb(knee, 0.44f, 0.05f, kTrousers);
-        Shape("Boot", knee, JointMesh(), Vector3(0, -0.46f, 0.05f), Vector3(0.06f, 0.04f, 0.11f), kTrousers);
+        Transform& hip = Node(left ? "HipL" : "HipR", body, Vector3(a.hip * x, 0, 0)).transform();
+        Limb(content, hip, a.thigh, a.trousers);
+        Transform& knee = Node(left ? "KneeL" : "KneeR", hip, Vector3(0, -a.thigh.length, 0)).transform();
+        Limb(content, knee, a.shin, a.trousers);
+        Shape("Boot", knee, JointMesh(), a.boot.at, a.boot.scale, a.trousers);
     }
 
     auto& animator = root.AddComponent<Animator>();
-    animator.SetRuntimeAnimatorController(AvatarController());
+    animator.SetRuntimeAnimatorController(AvatarController(content));
 }
 
-TemplateRef Burst(const char* name, int count, float size, float speed) {
-    return ObjectTemplate::Make(name, [count, size, speed](SceneObject& root) {
+TemplateRef Burst(const std::shared_ptr<const SnowballContent>& content, const Avatar::Burst& burst) {
+    return ObjectTemplate::Make(burst.name, [content, burst](SceneObject& root) {
+        const Avatar& a = content->avatar;
+        const int count = burst.count;
+        const float size = burst.size, speed = burst.speed;
         auto& ps = root.AddComponent<ParticleSystem>();
-        ps.main.duration = 0.5f;
+        ps.main.duration = a.burstDuration;
         ps.main.loop = false;
-        ps.main.startLifetime = MinMaxCurve(0.5f, 1.1f);
-        ps.main.startSpeed = MinMaxCurve(speed * 0.4f, speed);
-        ps.main.startSize = MinMaxCurve(size * 0.5f, size);
-        ps.main.startColor = kSnow;
-        ps.main.gravityModifier = 1;
+        ps.main.startLifetime = MinMaxCurve(a.burstLifetime.x, a.burstLifetime.y);
+        ps.main.startSpeed = MinMaxCurve(speed * a.burstSlowest, speed);
+        ps.main.startSize = MinMaxCurve(size * a.burstSmallest, size);
+        ps.main.startColor = a.snow;
+        ps.main.gravityModifier = a.burstGravity;
         ps.main.simulationSpace = ParticleSystemSimulationSpace::World;
         ps.emission.rateOverTime = MinMaxCurve(0.0f);
         ps.emission.bursts = {ParticleSystem::Burst{0, count}};
         ps.shape.shapeType = ParticleSystemShapeType::Sphere;
-        ps.shape.radius = 0.4f;
+        ps.shape.radius = a.burstRadius;
         root.AddComponent<ParticleSystemRenderer>();
         root.AddComponent<ParticleDestroyer>();
     });
@@ -340,7 +300,8 @@ std::shared_ptr<Mesh> SnowballBall::Icosphere(float radius, int frequency) {
     // by the same arithmetic.
     using Key = std::array<std::pair<int, int>, 3>;
     std::map<Key, int> made;
-    std::vector<Vector3> v;
+    MeshBuilder builder;
+    std::vector<Vector3>& v = builder.vertices;
     auto point = [&](const int face[3], int i, int j) {
         Key key{{{face[0], frequency - i - j}, {face[1], i}, {face[2], j}}};
         for (auto& [corner, weight] : key) {
@@ -361,7 +322,7 @@ std::shared_ptr<Mesh> SnowballBall::Icosphere(float radius, int frequency) {
         }
         return it->second;
     };
-    std::vector<int> t;
+    std::vector<int>& t = builder.triangles;
     for (const auto& face : faces) {
         for (int i = 0; i < frequency; ++i) {
             for (int j = 0; i + j < frequency; ++j) {
@@ -374,82 +335,98 @@ std::shared_ptr<Mesh> SnowballBall::Icosphere(float radius, int frequency) {
             }
         }
     }
-    FaceOutward(v, t, Vector3::Zero());
-    return MakeMesh("Icosphere", std::move(v), std::move(t));
+    builder.FaceOutward(Vector3::Zero());
+    return builder.Build("Icosphere");
 }
 
-const std::shared_ptr<Mesh>& SnowballBall::BallMesh() {
-    static const std::shared_ptr<Mesh> mesh = [] {
-        auto m = Icosphere(StartRadius, MeshFrequency);
-        m->name = "SnowBall";
+namespace {
+
+// What the ball of one content is made from, made once.
+struct BallParts {
+    std::shared_ptr<Mesh> ball, collision;
+    TemplateRef avatar, destroyEffect, shootEffect;
+};
+
+const BallParts& Parts(const std::shared_ptr<const SnowballContent>& content) {
+    static ContentCache<BallParts> cache;
+    return cache.Get(*content, [&] {
+        const Avatar& a = content->avatar;
+        BallParts parts;
+        parts.ball = SnowballBall::Icosphere(a.startRadius, a.meshFrequency);
+        parts.ball->name = "SnowBall";
         // Blotches on the ball show it roll, and stretch where it grows.
-        SnowballLook::TintBall(*m);
-        return m;
-    }();
-    return mesh;
+        SnowballLook::TintBall(*content, *parts.ball);
+        parts.collision = SnowballBall::Icosphere(a.startRadius, a.collisionFrequency);
+        parts.collision->name = "SnowBallCollision";
+        parts.avatar =
+            ObjectTemplate::Make("Stickman2", [content](SceneObject& root) { BuildAvatar(*content, root); });
+        parts.destroyEffect = Burst(content, a.breakBurst);
+        parts.shootEffect = Burst(content, a.kickBurst);
+        return parts;
+    });
 }
 
-const std::shared_ptr<Mesh>& SnowballBall::CollisionMesh() {
-    static const std::shared_ptr<Mesh> mesh = [] {
-        auto m = Icosphere(StartRadius, CollisionFrequency);
-        m->name = "SnowBallCollision";
-        return m;
-    }();
-    return mesh;
+} // namespace
+
+std::shared_ptr<Mesh> SnowballBall::BallMesh(const std::shared_ptr<const SnowballContent>& content) {
+    return Parts(content).ball;
 }
 
-TemplateRef SnowballBall::AvatarTemplate() {
-    static const TemplateRef avatar = ObjectTemplate::Make("Stickman2", BuildAvatar);
-    return avatar;
+std::shared_ptr<Mesh> SnowballBall::CollisionMesh(const std::shared_ptr<const SnowballContent>& content) {
+    return Parts(content).collision;
 }
 
-void SnowballBall::RegisterAvatar() {
+TemplateRef SnowballBall::AvatarTemplate(const std::shared_ptr<const SnowballContent>& content) {
+    return Parts(content).avatar;
+}
+
+void SnowballBall::RegisterAvatar(const std::shared_ptr<const SnowballContent>& content) {
     if (!Resources::Exists(SnowBall::AvatarResourcePath)) {
-        Resources::Register(SnowBall::AvatarResourcePath, AvatarTemplate());
+        Resources::Register(SnowBall::AvatarResourcePath, AvatarTemplate(content));
     }
 }
 
-TemplateRef SnowballBall::DestroyEffectTemplate() {
-    static const TemplateRef effect = Burst("SnowBallBreak", 60, 0.45f, 6);
-    return effect;
+TemplateRef SnowballBall::DestroyEffectTemplate(const std::shared_ptr<const SnowballContent>& content) {
+    return Parts(content).destroyEffect;
 }
 
-TemplateRef SnowballBall::ShootEffectTemplate() {
-    static const TemplateRef effect = Burst("SnowBallKick", 24, 0.3f, 4);
-    return effect;
+TemplateRef SnowballBall::ShootEffectTemplate(const std::shared_ptr<const SnowballContent>& content) {
+    return Parts(content).shootEffect;
 }
 
-SnowBall& SnowballBall::Create(Transform* parent) {
-    RegisterAvatar();
+SnowBall& SnowballBall::Create(const std::shared_ptr<const SnowballContent>& content, Transform* parent) {
+    const Avatar& a = content->avatar;
+    RegisterAvatar(content);
     const int layer = SnowballLayer();
     SceneObject& root = SceneObject::Create("SnowBall", parent);
     ConstructionScope scope(root.engine());
 
     // Carried by the stage until the shot, so kinematic: it pushes nothing and nothing pushes it.
     auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(Mass);
+    body.SetMass(a.mass);
     body.SetIsKinematic(true);
     body.SetUseGravity(false);
 
     SceneObject& ball = SceneObject::Create("Ball", &root.transform());
     ball.layer = layer;
     // Resting on the road already on the title screen, before the first roll lifts it.
-    ball.transform().SetLocalPosition(Vector3(0, StartRadius, 0));
+    ball.transform().SetLocalPosition(Vector3(0, a.startRadius, 0));
     auto& filter = ball.AddComponent<MeshFilter>();
-    ball.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(SnowballLook::Surface::Ball));
+    ball.AddComponent<MeshRenderer>().SetSharedMaterial(
+        SnowballLook::Get(*content, SnowballLook::Surface::Ball));
     auto& meshCollider = ball.AddComponent<MeshCollider>();
     meshCollider.SetConvex(true);
     auto& sphere = ball.AddComponent<SphereCollider>();
-    sphere.SetRadius(StartRadius);
+    sphere.SetRadius(a.startRadius);
     sphere.SetEnabled(false);
 
     SceneObject& pivot = SceneObject::Create("AvatarPivot", &root.transform());
 
     auto& snowBall = root.AddComponent<SnowBall>();
-    snowBall.snowBallMeshOrigin = BallMesh();
-    snowBall.collisionMeshOrigin = CollisionMesh();
-    snowBall.destroyEffectTemplate = DestroyEffectTemplate();
-    snowBall.shootEffectTemplate = ShootEffectTemplate();
+    snowBall.snowBallMeshOrigin = BallMesh(content);
+    snowBall.collisionMeshOrigin = CollisionMesh(content);
+    snowBall.destroyEffectTemplate = DestroyEffectTemplate(content);
+    snowBall.shootEffectTemplate = ShootEffectTemplate(content);
     snowBall.ball = ball.transform();
     snowBall.meshFilter = filter;
     snowBall.meshCollider = meshCollider;

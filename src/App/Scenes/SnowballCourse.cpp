@@ -1,6 +1,9 @@
 #include "App/Scenes/SnowballCourse.h"
 
+#include "App/Scenes/ContentCache.h"
+#include "App/Scenes/MeshBuilder.h"
 #include "App/Scenes/SnowFieldTint.h"
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/SnowballPins.h"
 #include "Engine/Animation/AnimationClip.h"
@@ -60,38 +63,6 @@ float Humps(float u, int n) {
 }
 
 // ---- meshes ----------------------------------------------------------------------------------
-
-class MeshBuilder {
-public:
-    int Add(Vector3 v) {
-        vertices.push_back(v);
-        return static_cast<int>(vertices.size()) - 1;
-    }
-    // Front faces are those seen with a, b, c clockwise; the normal is Cross(b - a, c - a).
-    void Triangle(int a, int b, int c) { triangles.insert(triangles.end(), {a, b, c}); }
-    // Winds a, b, c so that its face looks away from `inside`.
-    void TriangleOutward(int a, int b, int c, Vector3 inside) {
-        const Vector3 pa = vertices[static_cast<size_t>(a)];
-        const Vector3 normal =
-            Vector3::Cross(vertices[static_cast<size_t>(b)] - pa, vertices[static_cast<size_t>(c)] - pa);
-        const Vector3 centre = (pa + vertices[static_cast<size_t>(b)] + vertices[static_cast<size_t>(c)]) / 3;
-        if (Vector3::Dot(normal, centre - inside) >= 0) {
-            Triangle(a, b, c);
-        } else {
-            Triangle(a, c, b);
-        }
-    }
-    std::shared_ptr<Mesh> Build(const std::string& name) {
-        auto mesh = std::make_shared<Mesh>(name);
-        mesh->SetVertices(std::move(vertices));
-        mesh->SetTriangles(std::move(triangles));
-        mesh->RecalculateNormals();
-        return mesh;
-    }
-
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
-};
 
 // A box of `size` centred at `centre`, faces outward, corners not shared so its edges stay sharp.
 std::shared_ptr<Mesh> BoxMesh(const std::string& name, Vector3 size, Vector3 centre = {}) {
@@ -230,13 +201,14 @@ Quaternion LevelFrame(const SplineSample& s) {
 // spline from parameter `from` to `to`, a row every metre or so. A level sweep ignores the road's
 // bank, so wide ground does not tip with it.
 std::shared_ptr<Mesh> Sweep(const std::string& name, const Spline& spline,
-                            const std::vector<Vector2>& profile, bool level, float from = 0, float to = 1) {
+                            const std::vector<Vector2>& profile, bool level, float tile, float from = 0,
+                            float to = 1) {
     MeshBuilder b;
     const float length = spline.Length() * (to - from);
     const int rows = std::max(2, static_cast<int>(std::ceil(length)) + 1);
     const int across = static_cast<int>(profile.size());
-    // A picture tile every kTile units, across and along.
-    constexpr float kTile = 3;
+    // A picture tile every `tile` units, across and along.
+    const float kTile = tile;
     std::vector<Vector2> uv;
     for (int i = 0; i < rows; ++i) {
         const float t = from + (to - from) * static_cast<float>(i) / static_cast<float>(rows - 1);
@@ -260,29 +232,38 @@ std::shared_ptr<Mesh> Sweep(const std::string& name, const Spline& spline,
     return mesh;
 }
 
-SceneObject& MeshObject(const std::string& name, Transform& parent, std::shared_ptr<Mesh> mesh,
-                        Surface surface, Vector3 localPosition = {}, Quaternion localRotation = {}) {
+using ContentPtr = std::shared_ptr<const SnowballContent>;
+
+SceneObject& MeshObject(const SnowballContent& content, const std::string& name, Transform& parent,
+                        std::shared_ptr<Mesh> mesh, Surface surface, Vector3 localPosition = {},
+                        Quaternion localRotation = {}) {
     SceneObject& o = SceneObject::Create(name, &parent);
     o.transform().SetLocalPosition(localPosition);
     o.transform().SetLocalRotation(localRotation);
     o.AddComponent<MeshFilter>().sharedMesh = std::move(mesh);
-    o.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(surface));
+    o.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(content, surface));
     return o;
 }
 
 // ---- shared pieces -------------------------------------------------------------------------------
 
-const std::shared_ptr<Mesh>& PineMesh() {
-    static const std::shared_ptr<Mesh> mesh = [] {
-        // Three tiers of branches; built once, so no random wobble here.
+// The tree meshes every copy of the course's pines shares.
+struct PineMeshes {
+    std::shared_ptr<Mesh> branches, trunk;
+};
+
+const PineMeshes& Pines(const SnowballContent& content) {
+    static ContentCache<PineMeshes> cache;
+    return cache.Get(content, [&] {
+        const auto& pine = content.course.pine;
+        // Tiers of branches; built once, so no random wobble here.
         MeshBuilder b;
-        const float tiers[3][3] = {{2.6f, 1.2f, 4.4f}, {2.0f, 2.8f, 5.6f}, {1.4f, 4.3f, 6.8f}};
-        for (const auto& tier : tiers) {
-            const float radius = tier[0], low = tier[1], high = tier[2];
-            constexpr int segments = 9;
+        for (const Vector3& tier : pine.tiers) {
+            const float radius = tier.x, low = tier.y, high = tier.z;
+            const int segments = pine.segments;
             std::vector<int> ring;
             for (int k = 0; k < segments; ++k) {
-                const float a = 2 * kPi * static_cast<float>(k) / segments;
+                const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
                 ring.push_back(b.Add(Vector3(radius * std::cos(a), low, radius * std::sin(a))));
             }
             const int apex = b.Add(Vector3(0, high, 0));
@@ -290,62 +271,67 @@ const std::shared_ptr<Mesh>& PineMesh() {
             for (int k = 0; k < segments; ++k) {
                 const int n = (k + 1) % segments;
                 b.TriangleOutward(ring[static_cast<size_t>(k)], ring[static_cast<size_t>(n)], apex,
-                                  Vector3(0, low + 0.3f, 0));
+                                  Vector3(0, low + pine.inside, 0));
                 b.TriangleOutward(base, ring[static_cast<size_t>(n)], ring[static_cast<size_t>(k)],
-                                  Vector3(0, low + 0.3f, 0));
+                                  Vector3(0, low + pine.inside, 0));
             }
         }
-        return b.Build("Pine");
-    }();
-    return mesh;
-}
-
-const std::shared_ptr<Mesh>& TrunkMesh() {
-    static const std::shared_ptr<Mesh> mesh = FrustumMesh("Trunk", 0.32f, -0.6f, 0.22f, 1.6f, 7);
-    return mesh;
+        PineMeshes meshes;
+        meshes.branches = b.Build("Pine");
+        meshes.trunk = FrustumMesh("Trunk", pine.trunkRadius.x, pine.trunkHeight.x, pine.trunkRadius.y,
+                                   pine.trunkHeight.y, pine.trunkSegments);
+        return meshes;
+    });
 }
 
 // A pine `height` tall (about) at a local position under `parent`, turned at random.
-void AddPine(Transform& parent, Vector3 position, float scale) {
+void AddPine(const SnowballContent& content, Transform& parent, Vector3 position, float scale) {
     SceneObject& pine = SceneObject::Create("Pine", &parent);
     pine.transform().SetLocalPosition(position);
     pine.transform().SetLocalRotation(Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0));
     pine.transform().SetLocalScale(Vector3(scale, scale, scale));
-    MeshObject("Trunk", pine.transform(), TrunkMesh(), Surface::Wood);
-    MeshObject("Branches", pine.transform(), PineMesh(), Surface::Pine);
+    const PineMeshes& meshes = Pines(content);
+    MeshObject(content, "Trunk", pine.transform(), meshes.trunk, Surface::Wood);
+    MeshObject(content, "Branches", pine.transform(), meshes.branches, Surface::Pine);
 }
 
 // ---- road shapes -----------------------------------------------------------------------------
 
-// A bare patch in a segment's snow: a trigger box `width` across and `length` along the road,
-// centred `across` to the right of the centre line at parameter t.
-struct Patch {
-    float t;
-    float across;
-    float width;
-    float length;
-};
+using RoadShape = SnowballContent::RoadShape;
+using Patch = SnowballContent::Patch;
+using CurveTerm = SnowballContent::CurveTerm;
 
-// A segment's centre line, as functions of u from 0 to 1 over its length on the ground: the heading
-// (degrees, + turns right), the height and the bank (roll in degrees; negative leans into a right
-// turn). All three are 0 at u = 0, and the heading and height change gently at both ends, so the
-// segment starts and ends level and unbanked.
-struct RoadShape {
-    std::string name;
-    float length;
-    std::function<float(float)> heading;
-    std::function<float(float)> height;
-    std::function<float(float)> bank;
-    std::vector<Patch> patches;
-};
-
-float Flat(float) {
-    return 0;
+// A curve of a road shape at u: the sum of its terms, 0 with none.
+float Evaluate(const std::vector<CurveTerm>& curve, float u) {
+    float sum = 0;
+    for (size_t i = 0; i < curve.size(); ++i) {
+        const CurveTerm& t = curve[i];
+        float v = 0;
+        switch (t.kind) {
+        case CurveTerm::Kind::Smooth:
+            v = t.scale * Smooth(u);
+            break;
+        case CurveTerm::Kind::SmoothBetween:
+            v = t.scale * SmoothBetween(u, t.from, t.to);
+            break;
+        case CurveTerm::Kind::Humps:
+            v = t.scale * Humps(u, t.count);
+            break;
+        case CurveTerm::Kind::Sine:
+            v = t.scale * std::sin(kPi * u);
+            break;
+        }
+        sum = i == 0 ? v : sum + v;
+    }
+    return sum;
 }
 
 // Control points about every six metres, their tangents taken from the shape, so the spline follows
 // it closely; the first point is the origin with a tangent along +z, the last tangent is level.
 std::vector<SplinePoint> ShapePoints(const RoadShape& shape) {
+    auto heading = [&](float u) { return Evaluate(shape.heading, u); };
+    auto height = [&](float u) { return Evaluate(shape.height, u); };
+    auto bank = [&](float u) { return Evaluate(shape.bank, u); };
     const int spans = std::max(2, static_cast<int>(std::lround(shape.length / 6)));
     constexpr int stepsPerSpan = 48;
     const int steps = spans * stepsPerSpan;
@@ -354,41 +340,41 @@ std::vector<SplinePoint> ShapePoints(const RoadShape& shape) {
     double x = 0, z = 0;
     for (int s = 1; s <= steps; ++s) {
         const float mid = (static_cast<float>(s) - 0.5f) / static_cast<float>(steps);
-        const double yaw = shape.heading(mid) * Mathf::Deg2Rad;
+        const double yaw = heading(mid) * Mathf::Deg2Rad;
         x += std::sin(yaw) * shape.length / steps;
         z += std::cos(yaw) * shape.length / steps;
         track[static_cast<size_t>(s)] =
-            Vector3(static_cast<float>(x), shape.height(static_cast<float>(s) / static_cast<float>(steps)),
+            Vector3(static_cast<float>(x), height(static_cast<float>(s) / static_cast<float>(steps)),
                     static_cast<float>(z));
     }
     std::vector<SplinePoint> points;
     for (int k = 0; k <= spans; ++k) {
         const float u = static_cast<float>(k) / static_cast<float>(spans);
-        const float yaw = shape.heading(u) * Mathf::Deg2Rad;
+        const float yaw = heading(u) * Mathf::Deg2Rad;
         float slope = 0;
         if (k > 0 && k < spans) {
             constexpr float e = 1e-3f;
-            slope = (shape.height(u + e) - shape.height(u - e)) / (2 * e);
+            slope = (height(u + e) - height(u - e)) / (2 * e);
         }
         const Vector3 tangent = k == 0 ? Vector3(0, 0, shape.length * du)
                                        : Vector3(std::sin(yaw) * shape.length * du, slope * du,
                                                  std::cos(yaw) * shape.length * du);
-        points.emplace_back(track[static_cast<size_t>(k * stepsPerSpan)], tangent, shape.bank(u));
+        points.emplace_back(track[static_cast<size_t>(k * stepsPerSpan)], tangent, bank(u));
     }
     return points;
 }
 
-// Snow banks along both edges of the road, their outer sides running down under the ground.
-const std::vector<Vector2> kLeftBank{{-16.0f, -7.0f}, {-10.0f, -0.2f}, {-8.6f, 0.55f},
-                                     {-7.2f, 0.45f},  {-6.3f, 0.15f},  {-5.95f, -0.02f}};
-const std::vector<Vector2> kRightBank{{5.95f, -0.02f}, {6.3f, 0.15f},  {7.2f, 0.45f},
-                                      {8.6f, 0.55f},   {10.0f, -0.2f}, {16.0f, -7.0f}};
-// The slopes falling away on both sides: the course runs along a ridge.
-const std::vector<Vector2> kLeftGround{{-36.0f, -17.0f}, {-22.0f, -6.0f}, {-14.0f, -2.6f}, {-9.5f, -1.6f}};
-const std::vector<Vector2> kRightGround{{9.5f, -1.6f}, {14.0f, -2.6f}, {22.0f, -6.0f}, {36.0f, -17.0f}};
+// The left side's profile from the right side's: mirrored, and in order of increasing x again.
+std::vector<Vector2> Mirrored(const std::vector<Vector2>& right) {
+    std::vector<Vector2> left;
+    for (auto it = right.rbegin(); it != right.rend(); ++it) {
+        left.emplace_back(-it->x, it->y);
+    }
+    return left;
+}
 
-float GroundHeight(float across) {
-    const std::vector<Vector2>& g = kRightGround;
+// The height of the slopes beside the road, `across` from its centre line.
+float GroundHeight(const std::vector<Vector2>& g, float across) {
     const float x = std::abs(across);
     for (size_t i = 0; i + 1 < g.size(); ++i) {
         if (x <= g[i + 1].x) {
@@ -404,19 +390,24 @@ struct SegmentMeshes {
     std::shared_ptr<Mesh> leftBank, rightBank, leftGround, rightGround, lane, foulLine, ramp;
 };
 
-void BuildRoadSurface(SceneObject& root, Road& road, const RoadShape& shape, const SegmentMeshes& meshes) {
+void BuildRoadSurface(const ContentPtr& contentPtr, SceneObject& root, Road& road, const RoadShape& shape,
+                      const SegmentMeshes& meshes) {
+    const SnowballContent& content = *contentPtr;
+    const SnowballContent::Course& course = content.course;
     Transform& node = root.transform();
     const Spline& spline = *road.roadSpline;
 
     SceneObject& snow = SceneObject::Create("Snow", &node);
     road.snowMeshFilter = &snow.AddComponent<MeshFilter>();
-    snow.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(Surface::Snow));
-    snow.AddComponent<SnowFieldTint>().road = &road;
+    snow.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(content, Surface::Snow));
+    SnowFieldTint& tint = snow.AddComponent<SnowFieldTint>();
+    tint.road = &road;
+    tint.content = contentPtr;
 
-    MeshObject("BankLeft", node, meshes.leftBank, Surface::Bank);
-    MeshObject("BankRight", node, meshes.rightBank, Surface::Bank);
-    MeshObject("GroundLeft", node, meshes.leftGround, Surface::Ground);
-    MeshObject("GroundRight", node, meshes.rightGround, Surface::Ground);
+    MeshObject(content, "BankLeft", node, meshes.leftBank, Surface::Bank);
+    MeshObject(content, "BankRight", node, meshes.rightBank, Surface::Bank);
+    MeshObject(content, "GroundLeft", node, meshes.leftGround, Surface::Ground);
+    MeshObject(content, "GroundRight", node, meshes.rightGround, Surface::Ground);
 
     for (const Patch& patch : shape.patches) {
         const SplineSample s = spline.GetSampleAt(patch.t);
@@ -424,58 +415,69 @@ void BuildRoadSurface(SceneObject& root, Road& road, const RoadShape& shape, con
         o.transform().SetLocalPosition(s.location + s.rotation * Vector3(patch.across, 0, 0));
         o.transform().SetLocalRotation(s.rotation);
         auto& box = o.AddComponent<BoxCollider>();
-        box.SetSize(Vector3(patch.width, 1.2f, patch.length));
+        box.SetSize(Vector3(patch.width, course.barePatchHeight, patch.length));
         box.SetIsTrigger(true);
     }
 
     // Pines on the slopes beside the road, so the speed shows.
-    SceneObject& trees = SceneObject::Create("Trees", &node);
+    const auto& trees = course.trees;
+    SceneObject& treesObject = SceneObject::Create("Trees", &node);
     const float length = spline.Length();
-    for (float d = Random::Range(2.0f, 8.0f); d < length; d += Random::Range(7.0f, 13.0f)) {
+    for (float d = Random::Range(trees.first.x, trees.first.y); d < length;
+         d += Random::Range(trees.spacing.x, trees.spacing.y)) {
         const SplineSample s = spline.GetSampleAt(d / length);
         const float side = Random::Value() < 0.5f ? -1.0f : 1.0f;
-        const float across = side * Random::Range(13.0f, 26.0f);
-        const Vector3 at = s.location + LevelFrame(s) * Vector3(across, GroundHeight(across) - 0.3f, 0);
-        AddPine(trees.transform(), at, Random::Range(0.7f, 1.3f));
+        const float across = side * Random::Range(trees.across.x, trees.across.y);
+        const Vector3 at =
+            s.location +
+            LevelFrame(s) * Vector3(across, GroundHeight(course.groundProfile, across) - trees.sink, 0);
+        AddPine(content, treesObject.transform(), at, Random::Range(trees.scale.x, trees.scale.y));
     }
 }
 
-SegmentMeshes MakeSegmentMeshes(const std::string& name, const Spline& spline, bool last) {
+SegmentMeshes MakeSegmentMeshes(const SnowballContent::Course& course, const std::string& name,
+                                const Spline& spline, bool last) {
+    const float tile = course.pictureTile;
     SegmentMeshes m;
-    m.leftBank = Sweep(name + " bank left", spline, kLeftBank, false);
-    m.rightBank = Sweep(name + " bank right", spline, kRightBank, false);
-    m.leftGround = Sweep(name + " ground left", spline, kLeftGround, true);
-    m.rightGround = Sweep(name + " ground right", spline, kRightGround, true);
+    m.leftBank = Sweep(name + " bank left", spline, Mirrored(course.bankProfile), false, tile);
+    m.rightBank = Sweep(name + " bank right", spline, course.bankProfile, false, tile);
+    m.leftGround = Sweep(name + " ground left", spline, Mirrored(course.groundProfile), true, tile);
+    m.rightGround = Sweep(name + " ground right", spline, course.groundProfile, true, tile);
     if (last) {
-        m.lane = Sweep(name + " lane", spline, {{-4.6f, 0.012f}, {4.6f, 0.012f}}, false,
-                       SnowballCourse::LaneStart, SnowballCourse::CushionAt);
-        m.foulLine = BoxMesh("Foul line", Vector3(9.2f, 0.03f, 0.3f));
-        m.ramp = Sweep(name + " ramp", spline,
-                       {{-SnowballCourse::RoadWidth / 2, 0}, {SnowballCourse::RoadWidth / 2, 0}}, false, 0,
-                       SnowballCourse::LevelFrom + 0.02f);
+        const auto& lane = course.lane;
+        m.lane = Sweep(name + " lane", spline,
+                       {{-lane.deckHalfWidth, lane.deckLift}, {lane.deckHalfWidth, lane.deckLift}}, false,
+                       tile, course.laneStart, course.cushionAt);
+        m.foulLine = BoxMesh("Foul line", lane.foulLine);
+        m.ramp = Sweep(name + " ramp", spline, {{-course.roadWidth / 2, 0}, {course.roadWidth / 2, 0}}, false,
+                       tile, 0, course.levelFrom + lane.rampPast);
     }
     return m;
 }
 
-std::shared_ptr<const AnimatorController> LightsController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<const AnimatorController> LightsController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
+        const auto& lane = content.course.lane;
+        const SnowballContent::Palette& palette = content.palette;
         auto c = std::make_shared<AnimatorController>("Lights");
         c->AddParameter("Strike", AnimatorControllerParameterType::Trigger);
         auto flash = std::make_shared<AnimationClip>("Strike");
         flash->loop = true;
-        for (int lamp = 0; lamp < 4; ++lamp) {
+        const float step = lane.flashPhase, length = lane.flashLength;
+        for (int lamp = 0; lamp < static_cast<int>(lane.lampsAt.size()) * 2; ++lamp) {
             const std::string path = "Lamp" + std::to_string(lamp) + "/Head";
             // Neighbouring lamps flash in turn.
-            const float phase = lamp % 2 == 0 ? 0.0f : 0.3f;
+            const bool later = lamp % 2 != 0;
             // The lamp's glow swings from its resting level to a flash brighter than white.
             auto part = [](Color c, int channel) { return channel == 0 ? c.r : channel == 1 ? c.g : c.b; };
             for (int channel = 0; channel < 3; ++channel) {
-                const float low = part(SnowballLook::LampGlow, channel);
-                const float high = part(SnowballLook::LampFlash, channel);
+                const float low = part(palette.lampGlow, channel);
+                const float high = part(palette.lampFlash, channel);
                 AnimationCurve glow;
-                glow.AddKey(0, phase > 0 ? low : high);
-                glow.AddKey(0.3f, phase > 0 ? high : low);
-                glow.AddKey(0.6f, phase > 0 ? low : high);
+                glow.AddKey(0, later ? low : high);
+                glow.AddKey(step, later ? high : low);
+                glow.AddKey(length, later ? low : high);
                 flash->SetCurve<MeshRenderer>(
                     path, std::string("_EmissionColor.") + "rgb"[channel],
                     std::function<float&(MeshRenderer&)>([channel](MeshRenderer& r) -> float& {
@@ -488,40 +490,42 @@ std::shared_ptr<const AnimatorController> LightsController() {
                  {TransformCurveChannel::LocalScaleX, TransformCurveChannel::LocalScaleY,
                   TransformCurveChannel::LocalScaleZ}) {
                 AnimationCurve pulse;
-                pulse.AddKey(0, phase > 0 ? 1.0f : 1.6f);
-                pulse.AddKey(0.3f, phase > 0 ? 1.6f : 1.0f);
-                pulse.AddKey(0.6f, phase > 0 ? 1.0f : 1.6f);
+                pulse.AddKey(0, later ? 1.0f : lane.pulseScale);
+                pulse.AddKey(step, later ? lane.pulseScale : 1.0f);
+                pulse.AddKey(length, later ? 1.0f : lane.pulseScale);
                 flash->SetCurve(path, channel, pulse);
             }
         }
-        flash->SetLength(0.6f);
+        flash->SetLength(length);
         AnimatorState& idle = c->AddState("Idle");
         AnimatorState& strike = c->AddState("Strike", flash);
         idle.AddTransition(strike).AddCondition(AnimatorConditionMode::If, 0, "Strike");
         return std::shared_ptr<const AnimatorController>(std::move(c));
-    }();
-    return controller;
+    });
 }
 
 // The bowling end of the last segment: the lane, the foul line, the pins, the lamps and the
 // confetti of the result.
-void BuildLane(SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
+void BuildLane(const ContentPtr& contentPtr, SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
+    const SnowballContent& content = *contentPtr;
+    const SnowballContent::Course& course = content.course;
+    const auto& l = course.lane;
     Transform& node = root.transform();
     const Spline& spline = *road.roadSpline;
     SceneObject& lane = SceneObject::Create("Lane", &node);
-    MeshObject("Deck", lane.transform(), meshes.lane, Surface::Lane);
+    MeshObject(content, "Deck", lane.transform(), meshes.lane, Surface::Lane);
 
     // No snow on the lane.
     {
         const float length = spline.Length();
-        const float from = SnowballCourse::LaneStart * length;
+        const float from = course.laneStart * length;
         const float to = length;
-        const SplineSample s = spline.GetSampleAt(SnowballCourse::LaneStart);
+        const SplineSample s = spline.GetSampleAt(course.laneStart);
         SceneObject& patch = SceneObject::Create("LaneClear", &lane.transform());
         patch.transform().SetLocalPosition(s.location + s.forward() * ((to - from) / 2));
         patch.transform().SetLocalRotation(s.rotation);
         auto& box = patch.AddComponent<BoxCollider>();
-        box.SetSize(Vector3(SnowballCourse::RoadWidth, 1.2f, to - from + 0.5f));
+        box.SetSize(Vector3(course.roadWidth, l.clearHeight, to - from + l.clearExtra));
         box.SetIsTrigger(true);
     }
 
@@ -529,149 +533,111 @@ void BuildLane(SceneObject& root, LastRoad& road, const SegmentMeshes& meshes) {
     SceneObject& ramp = SceneObject::Create("RampSurface", &lane.transform());
     ramp.AddComponent<MeshCollider>().SetSharedMesh(meshes.ramp);
     {
-        const SplineSample from = spline.GetSampleAt(SnowballCourse::LevelFrom);
+        const SplineSample from = spline.GetSampleAt(course.levelFrom);
         const SplineSample to = spline.GetSampleAt(1);
         const float length = (to.location - from.location).Magnitude();
         SceneObject& floor = SceneObject::Create("LaneFloor", &lane.transform());
-        floor.transform().SetLocalPosition((from.location + to.location) / 2 - from.up * 0.5f);
+        floor.transform().SetLocalPosition((from.location + to.location) / 2 -
+                                           from.up * (l.floorThickness / 2));
         floor.transform().SetLocalRotation(from.rotation);
-        floor.AddComponent<BoxCollider>().SetSize(Vector3(SnowballCourse::RoadWidth, 1, length + 1));
+        floor.AddComponent<BoxCollider>().SetSize(
+            Vector3(course.roadWidth, l.floorThickness, length + l.floorExtra));
     }
 
-    const SplineSample foul = spline.GetSampleAt(SnowballCourse::LaneStart);
-    MeshObject("FoulLine", lane.transform(), meshes.foulLine, Surface::FoulLine,
-               foul.location + foul.up * 0.015f, foul.rotation);
+    const SplineSample foul = spline.GetSampleAt(course.laneStart);
+    MeshObject(content, "FoulLine", lane.transform(), meshes.foulLine, Surface::FoulLine,
+               foul.location + foul.up * l.foulLift, foul.rotation);
 
-    const SplineSample spot = spline.GetSampleAt(SnowballCourse::HeadPinAt);
+    const SplineSample spot = spline.GetSampleAt(course.headPinAt);
     SceneObject& pinSpot = SceneObject::Create("PinSpot", &lane.transform());
     pinSpot.transform().SetLocalPosition(spot.location);
     pinSpot.transform().SetLocalRotation(spot.rotation);
-    road.pinsChecker = &SnowballPins::BuildRack(pinSpot.transform());
+    road.pinsChecker = &SnowballPins::BuildRack(content, pinSpot.transform());
 
     // A snow cushion behind the pins stops the ball and the flying pins.
-    const SplineSample back = spline.GetSampleAt(SnowballCourse::CushionAt);
+    const SplineSample back = spline.GetSampleAt(course.cushionAt);
     SceneObject& cushion =
-        MeshObject("Cushion", lane.transform(), BoxMesh("Cushion", Vector3(12.5f, 2.6f, 1.6f)), Surface::Bank,
-                   back.location + back.up * 1.3f, back.rotation);
-    cushion.AddComponent<BoxCollider>().SetSize(Vector3(12.5f, 2.6f, 1.6f));
+        MeshObject(content, "Cushion", lane.transform(), BoxMesh("Cushion", l.cushion), Surface::Bank,
+                   back.location + back.up * (l.cushion.y / 2), back.rotation);
+    cushion.AddComponent<BoxCollider>().SetSize(l.cushion);
 
     SceneObject& lights = SceneObject::Create("Lights", &node);
     int lamp = 0;
-    for (float t : {0.76f, 0.92f}) {
+    for (float t : l.lampsAt) {
         const SplineSample s = spline.GetSampleAt(t);
         for (float side : {-1.0f, 1.0f}) {
             SceneObject& post = SceneObject::Create("Lamp" + std::to_string(lamp++), &lights.transform());
-            post.transform().SetLocalPosition(s.location + s.rotation * Vector3(side * 7.6f, 0.4f, 0));
+            post.transform().SetLocalPosition(s.location +
+                                              s.rotation * Vector3(side * l.lampSide, l.lampLift, 0));
             post.transform().SetLocalRotation(s.rotation);
-            MeshObject("Post", post.transform(),
-                       BoxMesh("Post", Vector3(0.22f, 4.2f, 0.22f), Vector3(0, 2.1f, 0)), Surface::Post);
-            MeshObject("Head", post.transform(), LumpMesh("Lamp", Vector3(0.45f, 0.45f, 0.45f), 0, -1),
-                       Surface::Lamp, Vector3(0, 4.5f, 0));
+            MeshObject(content, "Post", post.transform(),
+                       BoxMesh("Post", l.post, Vector3(0, l.post.y / 2, 0)), Surface::Post);
+            // No floor: the lamp is round all over.
+            MeshObject(
+                content, "Head", post.transform(),
+                LumpMesh("Lamp", Vector3(l.headRadius, l.headRadius, l.headRadius), 0, -2 * l.headRadius),
+                Surface::Lamp, Vector3(0, l.headHeight, 0));
         }
     }
     auto& animator = lights.AddComponent<Animator>();
-    animator.SetRuntimeAnimatorController(LightsController());
+    animator.SetRuntimeAnimatorController(LightsController(content));
     road.lightAnimator = &animator;
 
     SceneObject& effect = SceneObject::Create("ResultEffect", &node);
-    effect.transform().SetLocalPosition(spot.location + spot.rotation * Vector3(0, 3, 2.5f));
-    effect.transform().SetLocalRotation(spot.rotation * Quaternion::Euler(-90, 0, 0));
-    const Color confetti[] = {Color(1.0f, 0.8f, 0.2f), Color(1.0f, 0.45f, 0.6f), Color(0.45f, 0.75f, 1.0f)};
-    for (const Color& color : confetti) {
+    effect.transform().SetLocalPosition(spot.location + spot.rotation * l.confettiOffset);
+    effect.transform().SetLocalRotation(spot.rotation * Quaternion::Euler(l.confettiTilt, 0, 0));
+    for (const Color& color : l.confettiColors) {
         SceneObject& burst = SceneObject::Create("Confetti", &effect.transform());
         auto& ps = burst.AddComponent<ParticleSystem>();
-        ps.main.duration = 1.5f;
+        ps.main.duration = l.confettiDuration;
         ps.main.loop = false;
-        ps.main.startLifetime = MinMaxCurve(1.6f, 2.6f);
-        ps.main.startSpeed = MinMaxCurve(6.0f, 11.0f);
-        ps.main.startSize = MinMaxCurve(0.12f, 0.28f);
+        ps.main.startLifetime = MinMaxCurve(l.confettiLifetime.x, l.confettiLifetime.y);
+        ps.main.startSpeed = MinMaxCurve(l.confettiSpeed.x, l.confettiSpeed.y);
+        ps.main.startSize = MinMaxCurve(l.confettiSize.x, l.confettiSize.y);
         ps.main.startColor = color;
-        ps.main.gravityModifier = 0.6f;
+        ps.main.gravityModifier = l.confettiGravity;
         ps.main.simulationSpace = ParticleSystemSimulationSpace::World;
         ps.emission.rateOverTime = MinMaxCurve(0.0f);
-        ps.emission.bursts = {{0.0f, 40}, {0.45f, 25}};
+        ps.emission.bursts.clear();
+        for (const auto& [time, count] : l.confettiBursts) {
+            ps.emission.bursts.push_back(ParticleSystem::Burst{time, count});
+        }
         ps.shape.shapeType = ParticleSystemShapeType::Cone;
-        ps.shape.angle = 35;
-        ps.shape.radius = 1.5f;
+        ps.shape.angle = l.coneAngle;
+        ps.shape.radius = l.coneRadius;
         burst.AddComponent<ParticleSystemRenderer>();
     }
     effect.SetActive(false);
     road.resultEffect = &effect;
 }
 
-TemplateRef RoadTemplate(RoadShape shape, bool last) {
+TemplateRef RoadTemplate(const ContentPtr& content, const RoadShape& shape, bool last) {
     auto points = std::make_shared<const std::vector<SplinePoint>>(ShapePoints(shape));
     auto meshes = std::make_shared<SegmentMeshes>();
-    const std::string name = shape.name;
-    return ObjectTemplate::Make(name, [shape = std::move(shape), points, meshes, last](SceneObject& root) {
+    return ObjectTemplate::Make(shape.name, [content, shape, points, meshes, last](SceneObject& root) {
+        const SnowballContent::Course& course = content->course;
         auto& spline = root.AddComponent<Spline>();
         spline.SetPoints(*points);
         if (!meshes->leftBank) {
-            *meshes = MakeSegmentMeshes(shape.name, spline, last);
+            *meshes = MakeSegmentMeshes(course, shape.name, spline, last);
         }
         auto& tiler = root.AddComponent<SplineMeshTiler>();
-        tiler.width = SnowballCourse::RoadWidth;
-        tiler.uvTiling = Vector2(2, 1);
-        tiler.rowSpacing = 0.5f;
+        tiler.width = course.roadWidth;
+        tiler.uvTiling = course.uvTiling;
+        tiler.rowSpacing = course.rowSpacing;
         // The last segment stands its pins on a box: a convex pin resting on the edges of a triangle
         // surface creeps over.
         tiler.generateCollider = !last;
         root.AddComponent<MeshFilter>();
-        root.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(Surface::Road));
+        root.AddComponent<MeshRenderer>().SetSharedMaterial(SnowballLook::Get(*content, Surface::Road));
         Road& road = last ? root.AddComponent<LastRoad>() : root.AddComponent<Road>();
         road.roadSpline = &spline;
         road.roadMeshTiling = &tiler;
-        BuildRoadSurface(root, road, shape, *meshes);
+        BuildRoadSurface(content, root, road, shape, *meshes);
         if (last) {
-            BuildLane(root, static_cast<LastRoad&>(road), *meshes);
+            BuildLane(content, root, static_cast<LastRoad&>(road), *meshes);
         }
     });
-}
-
-std::vector<TemplateRef> MakeRoadTemplates() {
-    std::vector<RoadShape> shapes;
-    // A straight run down a steep slope: the speed builds.
-    shapes.push_back({"RoadDownhill", 44, Flat, [](float u) { return -6 * Smooth(u); }, Flat, {}});
-    // A left bend going gently down, a bare patch on its inside.
-    shapes.push_back({"RoadLeftBend",
-                      52,
-                      [](float u) { return -40 * Smooth(u); },
-                      [](float u) { return -3 * Smooth(u); },
-                      Flat,
-                      {{0.55f, -2.6f, 2.8f, 7.0f}}});
-    // A long right turn banked into the bend.
-    shapes.push_back({"RoadBankedTurn",
-                      58,
-                      [](float u) { return 55 * Smooth(u); },
-                      [](float u) { return -4 * Smooth(u); },
-                      [](float u) { return -14 * std::sin(kPi * u); },
-                      {{0.3f, 3.0f, 2.4f, 5.0f}}});
-    // A climb that brakes the ball, bare patches on alternate sides.
-    shapes.push_back({"RoadUphill",
-                      38,
-                      [](float u) { return 12 * Smooth(u); },
-                      [](float u) { return 2 * Smooth(u); },
-                      Flat,
-                      {{0.35f, -2.8f, 2.6f, 6.0f}, {0.7f, 2.8f, 2.6f, 6.0f}}});
-    // A swerve to the right and back, with a slalom of bare patches.
-    shapes.push_back({"RoadSwerve",
-                      60,
-                      [](float u) { return 28 * Humps(u, 1); },
-                      [](float u) { return -2.5f * Smooth(u); },
-                      Flat,
-                      {{0.25f, 0.0f, 2.2f, 4.0f}, {0.5f, -3.2f, 2.2f, 4.0f}, {0.75f, 3.2f, 2.2f, 4.0f}}});
-    // Bumps on the way down: short climbs between the drops.
-    shapes.push_back({"RoadMoguls",
-                      48,
-                      [](float u) { return -18 * Smooth(u); },
-                      [](float u) { return -5 * Smooth(u) + 0.9f * Humps(u, 2); },
-                      Flat,
-                      {}});
-    std::vector<TemplateRef> templates;
-    for (RoadShape& shape : shapes) {
-        templates.push_back(RoadTemplate(std::move(shape), false));
-    }
-    return templates;
 }
 
 // ---- obstacles -------------------------------------------------------------------------------
@@ -683,50 +649,60 @@ SceneObject& ObstacleRoot(SceneObject& root) {
     return root;
 }
 
-std::vector<TemplateRef> MakeObstacleTemplates() {
+std::vector<TemplateRef> MakeObstacleTemplates(const ContentPtr& content) {
     std::vector<TemplateRef> templates;
     // A low boulder in a ring of gravel.
-    templates.push_back(ObjectTemplate::Make("Rock", [](SceneObject& root) {
+    templates.push_back(ObjectTemplate::Make("Rock", [content](SceneObject& root) {
+        const auto& o = content->course.obstacles;
         auto& patch = root.AddComponent<SphereCollider>();
-        patch.SetRadius(2.0f);
+        patch.SetRadius(o.rockPatchRadius);
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
-        MeshObject("Gravel", root.transform(), DiscMesh("Gravel", Vector3(2.0f, 0, 2.0f), 0.015f),
+        MeshObject(*content, "Gravel", root.transform(),
+                   DiscMesh("Gravel", Vector3(o.rockGravelRadius, 0, o.rockGravelRadius), o.rockGroundLift),
                    Surface::Gravel);
-        const float size = Random::Range(0.85f, 1.15f);
-        MeshObject("Stone", root.transform(),
-                   LumpMesh("Stone", Vector3(1.0f * size, 0.5f * size, 0.8f * size), 0.15f, -0.05f),
+        const float size = Random::Range(o.rockSize.x, o.rockSize.y);
+        MeshObject(*content, "Stone", root.transform(),
+                   LumpMesh("Stone",
+                            Vector3(o.rockRadii.x * size, o.rockRadii.y * size, o.rockRadii.z * size),
+                            o.rockLumpiness, o.rockFloor),
                    Surface::Rock);
     }));
     // A sheet of ice across part of the road.
-    templates.push_back(ObjectTemplate::Make("IcePatch", [](SceneObject& root) {
+    templates.push_back(ObjectTemplate::Make("IcePatch", [content](SceneObject& root) {
+        const auto& o = content->course.obstacles;
         auto& patch = root.AddComponent<BoxCollider>();
-        patch.SetSize(Vector3(3.4f, 1.2f, 5.5f));
+        patch.SetSize(o.icePatch);
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
-        MeshObject("Ice", root.transform(), BoxMesh("Ice", Vector3(3.4f, 0.03f, 5.5f), Vector3(0, 0.015f, 0)),
-                   Surface::Ice);
+        MeshObject(*content, "Ice", root.transform(),
+                   BoxMesh("Ice", o.iceSheet, Vector3(0, o.iceSheet.y / 2, 0)), Surface::Ice);
     }));
     // A fallen log lying on a swept strip.
-    templates.push_back(ObjectTemplate::Make("Log", [](SceneObject& root) {
+    templates.push_back(ObjectTemplate::Make("Log", [content](SceneObject& root) {
+        const auto& o = content->course.obstacles;
         auto& patch = root.AddComponent<BoxCollider>();
-        patch.SetSize(Vector3(5.0f, 1.2f, 1.8f));
+        patch.SetSize(o.logPatch);
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
-        MeshObject("Strip", root.transform(),
-                   BoxMesh("Strip", Vector3(5.0f, 0.02f, 1.8f), Vector3(0, 0.01f, 0)), Surface::Gravel);
-        MeshObject("Trunk", root.transform(), LogMesh("Log", 4.4f, 0.32f), Surface::Wood,
-                   Vector3(0, 0.3f, 0));
+        MeshObject(*content, "Strip", root.transform(),
+                   BoxMesh("Strip", o.logStrip, Vector3(0, o.logStrip.y / 2, 0)), Surface::Gravel);
+        MeshObject(*content, "Trunk", root.transform(), LogMesh("Log", o.logLength, o.logRadius),
+                   Surface::Wood, Vector3(0, o.logLift, 0));
     }));
     // A tree stump in a patch of bare earth.
-    templates.push_back(ObjectTemplate::Make("Stump", [](SceneObject& root) {
+    templates.push_back(ObjectTemplate::Make("Stump", [content](SceneObject& root) {
+        const auto& o = content->course.obstacles;
         auto& patch = root.AddComponent<SphereCollider>();
-        patch.SetRadius(1.6f);
+        patch.SetRadius(o.stumpPatchRadius);
         patch.SetIsTrigger(true);
         ObstacleRoot(root);
-        MeshObject("Earth", root.transform(), DiscMesh("Earth", Vector3(1.6f, 0, 1.6f), 0.015f),
+        MeshObject(*content, "Earth", root.transform(),
+                   DiscMesh("Earth", Vector3(o.stumpEarthRadius, 0, o.stumpEarthRadius), o.stumpGroundLift),
                    Surface::Gravel);
-        MeshObject("Stump", root.transform(), FrustumMesh("Stump", 0.5f, 0.0f, 0.42f, 0.55f, 9, 0.08f),
+        MeshObject(*content, "Stump", root.transform(),
+                   FrustumMesh("Stump", o.stumpRadius.x, 0.0f, o.stumpRadius.y, o.stumpHeight,
+                               o.stumpSegments, o.stumpWobble),
                    Surface::Wood);
     }));
     return templates;
@@ -734,87 +710,111 @@ std::vector<TemplateRef> MakeObstacleTemplates() {
 
 // ---- scenery ---------------------------------------------------------------------------------
 
-TemplateRef MakeSceneryTemplate() {
+TemplateRef MakeSceneryTemplate(const ContentPtr& content) {
     // A snowy hill rising from the valley, with pines, a rocky peak or boulders on it.
-    return ObjectTemplate::Make("Scenery", [](SceneObject& root) {
+    return ObjectTemplate::Make("Scenery", [content](SceneObject& root) {
+        const auto& s = content->course.scenery;
+        const SnowballContent& c = *content;
         Transform& node = root.transform();
-        const float radius = Random::Range(8.0f, 14.0f);
-        MeshObject("Hill", node, FrustumMesh("Hill", radius + 20, -45, radius, 0, 12, 0.1f), Surface::Ground);
+        const float radius = Random::Range(s.radius.x, s.radius.y);
+        MeshObject(
+            c, "Hill", node,
+            FrustumMesh("Hill", radius + s.hillSpread, s.hillDepth, radius, 0, s.hillSegments, s.hillWobble),
+            Surface::Ground);
         const int kind = Random::Range(0, 3);
         if (kind == 1) {
-            const float height = Random::Range(16.0f, 30.0f);
-            MeshObject("Peak", node, FrustumMesh("Peak", radius * 0.9f, 0, 0, height, 9, 0.15f),
+            const float height = Random::Range(s.peakHeight.x, s.peakHeight.y);
+            MeshObject(c, "Peak", node,
+                       FrustumMesh("Peak", radius * s.peakRadius, 0, 0, height, s.peakSegments, s.peakWobble),
                        Surface::Cliff);
-            MeshObject("Cap", node,
-                       FrustumMesh("Cap", radius * 0.34f, height * 0.62f, 0, height + 0.3f, 9, 0.1f),
+            MeshObject(c, "Cap", node,
+                       FrustumMesh("Cap", radius * s.capRadius, height * s.capFrom, 0, height + s.capAbove,
+                                   s.capSegments, s.capWobble),
                        Surface::Snow);
         } else if (kind == 2) {
-            for (int i = 0; i < 3; ++i) {
-                const Vector3 at(Random::Range(-0.6f, 0.6f) * radius, 0, Random::Range(-0.6f, 0.6f) * radius);
-                const float size = Random::Range(1.5f, 3.5f);
-                MeshObject("Boulder", node,
-                           LumpMesh("Boulder", Vector3(size, size * 0.7f, size), 0.2f, -0.2f), Surface::Rock,
-                           at);
+            for (int i = 0; i < s.boulderCount; ++i) {
+                const Vector3 at(Random::Range(-s.boulderSpread, s.boulderSpread) * radius, 0,
+                                 Random::Range(-s.boulderSpread, s.boulderSpread) * radius);
+                const float size = Random::Range(s.boulderSize.x, s.boulderSize.y);
+                MeshObject(c, "Boulder", node,
+                           LumpMesh("Boulder", Vector3(size, size * s.boulderSquash, size),
+                                    s.boulderLumpiness, s.boulderFloor),
+                           Surface::Rock, at);
             }
-            AddPine(node,
-                    Vector3(Random::Range(-0.5f, 0.5f) * radius, 0, Random::Range(-0.5f, 0.5f) * radius),
-                    Random::Range(1.0f, 1.6f));
+            AddPine(c, node,
+                    Vector3(Random::Range(-s.boulderPineSpread, s.boulderPineSpread) * radius, 0,
+                            Random::Range(-s.boulderPineSpread, s.boulderPineSpread) * radius),
+                    Random::Range(s.boulderPineScale.x, s.boulderPineScale.y));
         } else {
-            const int count = Random::Range(3, 7);
+            const int count = Random::Range(static_cast<int>(s.pineCount.x), static_cast<int>(s.pineCount.y));
             for (int i = 0; i < count; ++i) {
-                const Vector3 at(Random::Range(-0.7f, 0.7f) * radius, 0, Random::Range(-0.7f, 0.7f) * radius);
-                AddPine(node, at, Random::Range(1.0f, 1.9f));
+                const Vector3 at(Random::Range(-s.pineSpread, s.pineSpread) * radius, 0,
+                                 Random::Range(-s.pineSpread, s.pineSpread) * radius);
+                AddPine(c, node, at, Random::Range(s.pineScale.x, s.pineScale.y));
             }
         }
     });
 }
 
+// Every template of one content's course, made once.
+struct CourseTemplates {
+    TemplateRef start, last, scenery;
+    std::vector<TemplateRef> roads, obstacles;
+};
+
+const CourseTemplates& Templates(const ContentPtr& content) {
+    static ContentCache<CourseTemplates> cache;
+    return cache.Get(*content, [&] {
+        CourseTemplates t;
+        // A level straight to get going; the ball starts at its middle.
+        t.start = RoadTemplate(content, content->course.start, false);
+        // A steep drop to build speed for the shot, then the level lane with the pins.
+        t.last = RoadTemplate(content, content->course.last, true);
+        for (const RoadShape& shape : content->course.segments) {
+            t.roads.push_back(RoadTemplate(content, shape, false));
+        }
+        t.obstacles = MakeObstacleTemplates(content);
+        t.scenery = MakeSceneryTemplate(content);
+        return t;
+    });
+}
+
 } // namespace
 
-TemplateRef SnowballCourse::StartRoadTemplate() {
-    // A level straight to get going; the ball starts at its middle.
-    static const TemplateRef t = RoadTemplate({"RoadStart", 30, Flat, Flat, Flat, {}}, false);
-    return t;
+TemplateRef SnowballCourse::StartRoadTemplate(const std::shared_ptr<const SnowballContent>& content) {
+    return Templates(content).start;
 }
 
-TemplateRef SnowballCourse::LastRoadTemplate() {
-    // A steep drop to build speed for the shot, then the level lane with the pins.
-    static const TemplateRef t =
-        RoadTemplate({"RoadLast",
-                      72,
-                      Flat,
-                      [](float u) { return -4.5f * SmoothBetween(u, 0.04f, LevelFrom - 0.06f); },
-                      Flat,
-                      {}},
-                     true);
-    return t;
+TemplateRef SnowballCourse::LastRoadTemplate(const std::shared_ptr<const SnowballContent>& content) {
+    return Templates(content).last;
 }
 
-const std::vector<TemplateRef>& SnowballCourse::RoadTemplates() {
-    static const std::vector<TemplateRef> templates = MakeRoadTemplates();
-    return templates;
+std::vector<TemplateRef>
+SnowballCourse::RoadTemplates(const std::shared_ptr<const SnowballContent>& content) {
+    return Templates(content).roads;
 }
 
-const std::vector<TemplateRef>& SnowballCourse::ObstacleTemplates() {
-    static const std::vector<TemplateRef> templates = MakeObstacleTemplates();
-    return templates;
+std::vector<TemplateRef>
+SnowballCourse::ObstacleTemplates(const std::shared_ptr<const SnowballContent>& content) {
+    return Templates(content).obstacles;
 }
 
-TemplateRef SnowballCourse::SceneryTemplate() {
-    static const TemplateRef t = MakeSceneryTemplate();
-    return t;
+TemplateRef SnowballCourse::SceneryTemplate(const std::shared_ptr<const SnowballContent>& content) {
+    return Templates(content).scenery;
 }
 
-void SnowballCourse::Register(RoadManager& roadManager) {
-    roadManager.startRoadTemplate = StartRoadTemplate();
-    roadManager.lastRoadTemplate = LastRoadTemplate();
-    roadManager.roadTemplateArray = RoadTemplates();
-    roadManager.obstacleTemplateArray = ObstacleTemplates();
-    roadManager.backgroundObjectTemplate = SceneryTemplate();
-    // The course keeps scenery 65 units from every collider, the road's own surface included: it
-    // stands beyond that, on the far side of the valley.
-    roadManager.backgroundObjectDistanceMin = SceneryDistanceMin;
-    roadManager.backgroundObjectDistanceMax = SceneryDistanceMax;
+void SnowballCourse::Register(RoadManager& roadManager,
+                              const std::shared_ptr<const SnowballContent>& content) {
+    const CourseTemplates& t = Templates(content);
+    roadManager.startRoadTemplate = t.start;
+    roadManager.lastRoadTemplate = t.last;
+    roadManager.roadTemplateArray = t.roads;
+    roadManager.obstacleTemplateArray = t.obstacles;
+    roadManager.backgroundObjectTemplate = t.scenery;
+    // The course keeps scenery RoadManager::SceneryClearance from every collider, the road's own
+    // surface included: it stands beyond that, on the far side of the valley.
+    roadManager.backgroundObjectDistanceMin = content->course.sceneryDistance.x;
+    roadManager.backgroundObjectDistanceMax = content->course.sceneryDistance.y;
 }
 
 } // namespace pelto

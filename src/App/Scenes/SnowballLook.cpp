@@ -1,5 +1,8 @@
 #include "App/Scenes/SnowballLook.h"
 
+#include "App/Scenes/ContentCache.h"
+#include "App/Scenes/SnowballContent.h"
+
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Math/Quaternion.h"
 #include "Engine/Math/Vector2.h"
@@ -83,23 +86,22 @@ std::shared_ptr<Texture2D> Picture(const std::string& name, int size, Color dark
 }
 
 // Packed snow: streaks along the road (v runs along it), as left by many runs before.
-std::shared_ptr<Texture2D> PackedSnowTexture() {
-    return Picture("PackedSnow", 128, Color(0.78f, 0.84f, 0.93f), Color(1, 1, 1),
-                   [](float u, float v) { return TiledOctaves(u, v, 16, 2, 11); });
+std::shared_ptr<Texture2D> PackedSnowTexture(const SnowballContent::Picture& p) {
+    return Picture("PackedSnow", p.size, p.dark, p.light,
+                   [p](float u, float v) { return TiledOctaves(u, v, p.cellsX, p.cellsY, p.seed); });
 }
 
 // Boards across the lane (u runs across it), each its own shade, with a dark seam between them.
-std::shared_ptr<Texture2D> BoardsTexture() {
-    constexpr int kBoards = 8;
-    return Picture(
-        "LaneBoards", 128, Color(0.72f, 0.58f, 0.4f), Color(1, 0.95f, 0.85f), [](float u, float v) {
-            const float across = u * kBoards;
-            const int board = static_cast<int>(across);
-            const float within = across - static_cast<float>(board);
-            const float seam = std::min(within, 1 - within) < 0.06f ? 0.0f : 1.0f;
-            const float grain = TiledNoise(u, v, kBoards * 4, 2, 23 + static_cast<uint32_t>(board));
-            return seam * (0.55f + 0.25f * Lattice(board, 0, 0, 29) + 0.2f * grain);
-        });
+std::shared_ptr<Texture2D> BoardsTexture(const SnowballContent::Palette& palette) {
+    const auto& b = palette.boards;
+    return Picture("LaneBoards", b.size, b.dark, b.light, [b](float u, float v) {
+        const float across = u * static_cast<float>(b.boards);
+        const int board = static_cast<int>(across);
+        const float within = across - static_cast<float>(board);
+        const float seam = std::min(within, 1 - within) < b.seam ? 0.0f : 1.0f;
+        const float grain = TiledNoise(u, v, b.boards * 4, 2, b.grainSeed + static_cast<uint32_t>(board));
+        return seam * (b.base + b.shade * Lattice(board, 0, 0, b.shadeSeed) + b.grain * grain);
+    });
 }
 
 std::shared_ptr<Material> Lit(const char* name, Color color, std::shared_ptr<Texture2D> texture = nullptr,
@@ -113,43 +115,45 @@ std::shared_ptr<Material> Lit(const char* name, Color color, std::shared_ptr<Tex
     return m;
 }
 
-std::vector<std::shared_ptr<Material>> MakeMaterials() {
+std::vector<std::shared_ptr<Material>> MakeMaterials(const SnowballContent::Palette& palette) {
     using S = SnowballLook::Surface;
     std::vector<std::shared_ptr<Material>> all(static_cast<size_t>(S::Ball) + 1);
     auto set = [&](S s, std::shared_ptr<Material> m) { all[static_cast<size_t>(s)] = std::move(m); };
+    auto color = [&](S s) { return palette.surfaces.at(static_cast<size_t>(s)); };
 
-    const auto snow =
-        SnowballLook::NoiseTexture("Snow", 128, 8, Color(0.84f, 0.89f, 0.97f), Color(1, 1, 1), 3);
-    set(S::Snow, Lit("Snow", Color(0.97f, 0.98f, 1.0f)));
-    set(S::Bank, Lit("Bank", Color(0.96f, 0.97f, 1.0f), snow));
-    set(S::Ground, Lit("Ground", Color(0.92f, 0.95f, 1.0f), snow, Vector2(0.35f, 0.35f)));
-    set(S::Road, Lit("Road", Color(0.7f, 0.78f, 0.88f), PackedSnowTexture()));
-    set(S::Rock, Lit("Rock", Color(0.46f, 0.45f, 0.44f)));
-    set(S::Cliff, Lit("Cliff", Color(0.52f, 0.54f, 0.6f)));
-    set(S::Gravel, Lit("Gravel", Color(0.5f, 0.42f, 0.35f)));
-    set(S::Wood, Lit("Wood", Color(0.46f, 0.31f, 0.19f)));
-    set(S::Pine, Lit("Pine", Color(0.13f, 0.35f, 0.23f)));
+    const SnowballContent::Picture& p = palette.snow;
+    const auto snow = SnowballLook::NoiseTexture("Snow", p.size, p.cellsX, p.dark, p.light, p.seed);
+    set(S::Snow, Lit("Snow", color(S::Snow)));
+    set(S::Bank, Lit("Bank", color(S::Bank), snow));
+    set(S::Ground, Lit("Ground", color(S::Ground), snow, Vector2(palette.groundScale, palette.groundScale)));
+    set(S::Road, Lit("Road", color(S::Road), PackedSnowTexture(palette.packedSnow)));
+    set(S::Rock, Lit("Rock", color(S::Rock)));
+    set(S::Cliff, Lit("Cliff", color(S::Cliff)));
+    set(S::Gravel, Lit("Gravel", color(S::Gravel)));
+    set(S::Wood, Lit("Wood", color(S::Wood)));
+    set(S::Pine, Lit("Pine", color(S::Pine)));
     auto ice = std::make_shared<Material>(ShaderKind::Transparent, "Ice");
-    ice->SetColorValue(Color(0.7f, 0.88f, 0.98f, 0.72f));
+    ice->SetColorValue(color(S::Ice));
     set(S::Ice, ice);
-    set(S::Lane, Lit("Lane", Color(0.95f, 0.82f, 0.6f), BoardsTexture()));
-    set(S::FoulLine, Lit("FoulLine", Color(0.85f, 0.15f, 0.15f)));
-    set(S::Post, Lit("Post", Color(0.22f, 0.22f, 0.27f)));
-    auto lamp = Lit("Lamp", Color(1.0f, 0.94f, 0.72f));
+    set(S::Lane, Lit("Lane", color(S::Lane), BoardsTexture(palette)));
+    set(S::FoulLine, Lit("FoulLine", color(S::FoulLine)));
+    set(S::Post, Lit("Post", color(S::Post)));
+    auto lamp = Lit("Lamp", color(S::Lamp));
     lamp->EnableKeyword("_EMISSION");
-    lamp->SetColor(Material::EmissionColorId(), SnowballLook::LampGlow);
+    lamp->SetColor(Material::EmissionColorId(), palette.lampGlow);
     set(S::Lamp, lamp);
-    set(S::Pin, Lit("Pin", Color(0.97f, 0.96f, 0.93f)));
-    set(S::PinStripe, Lit("PinStripe", Color(0.84f, 0.1f, 0.12f)));
-    set(S::Ball, Lit("Ball", Color(0.99f, 0.995f, 1.0f)));
+    set(S::Pin, Lit("Pin", color(S::Pin)));
+    set(S::PinStripe, Lit("PinStripe", color(S::PinStripe)));
+    set(S::Ball, Lit("Ball", color(S::Ball)));
     return all;
 }
 
 } // namespace
 
-const std::shared_ptr<Material>& SnowballLook::Get(Surface surface) {
-    static const std::vector<std::shared_ptr<Material>> all = MakeMaterials();
-    return all.at(static_cast<size_t>(surface));
+std::shared_ptr<Material> SnowballLook::Get(const SnowballContent& content, Surface surface) {
+    static ContentCache<std::vector<std::shared_ptr<Material>>> cache;
+    return cache.Get(content, [&] { return MakeMaterials(content.palette); })
+        .at(static_cast<size_t>(surface));
 }
 
 std::shared_ptr<Texture2D> SnowballLook::NoiseTexture(const std::string& name, int size, int cells,
@@ -174,14 +178,16 @@ float SnowballLook::Noise(Vector3 p, float frequency, uint32_t seed) {
     return Mix(plane(z0), plane(z0 + 1), fz);
 }
 
-void SnowballLook::TintSnowField(Mesh& field, int rowLength, float crestHeight) {
+void SnowballLook::TintSnowField(const SnowballContent& content, Mesh& field, int rowLength,
+                                 float crestHeight) {
+    const auto& tint = content.palette.snowField;
     const std::vector<Vector3>& v = field.vertices();
     if (rowLength < 2 || v.empty() || v.size() % static_cast<size_t>(rowLength) != 0) {
         throw std::invalid_argument("a snow field's vertices fill whole rows of at least two");
     }
     const size_t across = static_cast<size_t>(rowLength);
     const size_t rows = v.size() / across;
-    const Color hollow(0.76f, 0.85f, 0.98f), crest(1, 1, 1);
+    const Color hollow = tint.hollow, crest = tint.crest;
     const float top = std::max(crestHeight, 1e-4f);
     auto middle = [&](size_t row) { return (v[row * across] + v[row * across + across - 1]) / 2; };
     std::vector<Color> colors(v.size());
@@ -199,7 +205,8 @@ void SnowballLook::TintSnowField(Mesh& field, int rowLength, float crestHeight) 
         for (size_t j = 0; j < across; ++j) {
             const Vector3 p = v[i * across + j];
             const float height = std::clamp(Vector3::Dot(p - mid, up) / top, 0.0f, 1.0f);
-            const float mottle = 0.95f + 0.05f * Noise(p, 0.6f, 5);
+            const float mottle =
+                tint.mottleBase + tint.mottle * Noise(p, tint.mottleFrequency, tint.mottleSeed);
             Color c = Color::Lerp(hollow, crest, Fade(height)) * mottle;
             c.a = 1;
             colors[i * across + j] = c;
@@ -208,28 +215,31 @@ void SnowballLook::TintSnowField(Mesh& field, int rowLength, float crestHeight) 
     field.SetColors(std::move(colors));
 }
 
-void SnowballLook::TintBall(Mesh& ball) {
+void SnowballLook::TintBall(const SnowballContent& content, Mesh& ball) {
+    const auto& tint = content.palette.ballTint;
     const std::vector<Vector3>& v = ball.vertices();
     std::vector<Color> colors(v.size());
-    const Color grey(0.83f, 0.88f, 0.96f), white(1, 1, 1);
     for (size_t i = 0; i < v.size(); ++i) {
         const Vector3 d = v[i].Normalized();
-        const float blotch = Noise(d, 2.4f, 17);
-        Color c = Color::Lerp(grey, white, std::clamp(blotch * 1.6f - 0.2f, 0.0f, 1.0f));
+        const float blotch = Noise(d, tint.frequency, tint.seed);
+        Color c =
+            Color::Lerp(tint.grey, tint.white, std::clamp(blotch * tint.contrast - tint.offset, 0.0f, 1.0f));
         c.a = 1;
         colors[i] = c;
     }
     ball.SetColors(std::move(colors));
 }
 
-void SnowballLook::AddSunAndSky() {
+void SnowballLook::AddSunAndSky(const SnowballContent& content) {
+    const SnowballContent::Palette& palette = content.palette;
     SceneObject& sun = SceneObject::Create("Directional Light");
     // From behind the camera's left shoulder and well above: the faces the player sees are lit.
-    sun.transform().SetRotation(Quaternion::Euler(48, 25, 0));
+    const Vector3 r = palette.sunRotation;
+    sun.transform().SetRotation(Quaternion::Euler(r.x, r.y, r.z));
     Light& light = sun.AddComponent<Light>();
-    light.color = SunColor;
-    light.intensity = SunIntensity;
-    RenderSettings::SetAmbientLight(Ambient);
+    light.color = palette.sunColor;
+    light.intensity = palette.sunIntensity;
+    RenderSettings::SetAmbientLight(palette.ambient);
 }
 
 } // namespace pelto

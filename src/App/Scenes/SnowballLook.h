@@ -12,6 +12,7 @@ namespace pelto {
 class Material;
 class Mesh;
 class Texture2D;
+struct SnowballContent;
 
 // How the snowball stage looks: the shared materials of its surfaces, the pictures on them, the tints
 // painted into the snow and the ball, the sun and the sky. Everything here is cosmetic and drawn
@@ -39,16 +40,9 @@ public:
         Ball,
     };
 
-    // One material per surface, shared by every renderer that draws it.
-    static const std::shared_ptr<Material>& Get(Surface surface);
-
-    // The lamps' resting glow; the "Strike" flash swings around it.
-    static constexpr Color LampGlow{0.55f, 0.45f, 0.2f, 1};
-    static constexpr Color LampFlash{1.6f, 1.25f, 0.5f, 1};
-    static constexpr Color Sky{0.56f, 0.74f, 0.93f, 1};
-    static constexpr Color Ambient{0.42f, 0.47f, 0.58f, 1};
-    static constexpr Color SunColor{1.0f, 0.96f, 0.88f, 1};
-    static constexpr float SunIntensity = 0.72f;
+    // One material per surface, shared by every renderer that draws it, in the content's palette
+    // (the lamp glows palette.lampGlow at rest; the "Strike" flash swings to palette.lampFlash).
+    static std::shared_ptr<Material> Get(const SnowballContent& content, Surface surface);
 
     // A square picture of smooth noise that tiles seamlessly: `cells` blobs across at its coarsest,
     // with two finer octaves; each pixel lies between `dark` and `light`. Throws
@@ -61,13 +55,13 @@ public:
     // Paints a snow field (rows of `rowLength` vertices, the first and last of each row on the road
     // at both edges): hollows bluer than crests as high as `crestHeight`, with a faint mottling.
     // Throws std::invalid_argument unless the vertices fill whole rows.
-    static void TintSnowField(Mesh& field, int rowLength, float crestHeight);
+    static void TintSnowField(const SnowballContent& content, Mesh& field, int rowLength, float crestHeight);
     // Paints the ball's source mesh with faint blotches that roll and stretch with it.
-    static void TintBall(Mesh& ball);
+    static void TintBall(const SnowballContent& content, Mesh& ball);
 
     // The sun of the scene being built ("Directional Light") and the engine's ambient light; the sky
-    // is the stage camera's background, `Sky`.
-    static void AddSunAndSky();
+    // is the stage camera's background, palette.sky.
+    static void AddSunAndSky(const SnowballContent& content);
 };
 
 } // namespace pelto

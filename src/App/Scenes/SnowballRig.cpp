@@ -1,5 +1,8 @@
 #include "App/Scenes/SnowballRig.h"
 
+#include "App/Scenes/ContentCache.h"
+#include "App/Scenes/InterfaceBuilder.h"
+#include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
@@ -19,10 +22,10 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
-#include "Game/Snowball/AreaProgressManager.h"
-#include "Game/Snowball/AreaProgressNode.h"
+#include "Game/Common/AreaProgressManager.h"
+#include "Game/Common/AreaProgressNode.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Snowball/CameraPivot.h"
-#include "Game/Snowball/StageProgress.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
 
@@ -34,121 +37,48 @@ namespace pelto {
 
 namespace {
 
-// Interface colours: dark text reads over the snow, light text over the shade.
-const Color kInk{0.13f, 0.22f, 0.4f, 1};
-const Color kBlue{0.3f, 0.62f, 0.95f, 1};
-const Color kOrange{1, 0.56f, 0.12f, 1};
+using UI = InterfaceBuilder;
+using Interface = SnowballContent::Interface;
 
-// Places an interface object: anchored at `anchor` (shares of its parent, both corners alike unless
-// stretched), `size` reference units, moved by `offset`.
-RectTransform& Place(SceneObject& o, Vector2 anchor, Vector2 size, Vector2 offset = Vector2(0, 0)) {
-    RectTransform& r = o.AddComponent<RectTransform>();
-    r.anchorMin = anchor;
-    r.anchorMax = anchor;
-    r.sizeDelta = size;
-    r.anchoredPosition = offset;
-    return r;
-}
-
-// An object that fills its parent.
-SceneObject& Fill(const std::string& name, Transform& parent) {
-    SceneObject& o = SceneObject::Create(name, &parent);
-    o.AddComponent<RectTransform>().Stretch();
-    return o;
-}
-
-// Labels never take a tap: a tap on them still starts or steers the ball.
-Text& Label(SceneObject& o, const std::string& text, int size, Color color,
-            TextAnchor alignment = TextAnchor::MiddleCenter) {
-    Text& label = o.AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.color = color;
-    label.alignment = alignment;
-    label.raycastTarget = false;
-    return label;
-}
-
-Image& Picture(SceneObject& o, Color color, std::shared_ptr<Sprite> sprite = nullptr,
-               bool takesTaps = false) {
-    Image& image = o.AddComponent<Image>();
-    image.color = color;
-    image.sprite = std::move(sprite);
-    image.raycastTarget = takesTaps;
-    return image;
-}
-
-// A round marker: a filled disc, optionally with a darker ring.
-std::shared_ptr<Sprite> Disc(const char* name, Color fill, Color ring) {
-    constexpr int kSize = 64;
-    auto texture = std::make_shared<Texture2D>(kSize, kSize);
-    texture->name = name;
-    const float c = (kSize - 1) * 0.5f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c);
-            // One pixel of soft edge.
-            const float edge = std::clamp(c + 0.5f - d, 0.0f, 1.0f);
-            Color color = d > c - 5 ? ring : fill;
-            color.a *= edge;
-            texture->SetPixel(x, y, color);
-        }
+AnimationCurve Keys(const std::vector<Vector2>& keys) {
+    std::vector<Keyframe> frames;
+    for (const Vector2& k : keys) {
+        frames.emplace_back(k.x, k.y);
     }
-    return Sprite::Create(texture, Rect(0, 0, kSize, kSize), Vector2(0.5f, 0.5f));
+    return AnimationCurve(frames);
 }
 
-// A rounded bar three times as wide as tall, for buttons, badges and the progress bar.
-const std::shared_ptr<Sprite>& PillSprite() {
-    static const std::shared_ptr<Sprite> sprite = [] {
-        constexpr int kWidth = 192, kHeight = 64;
-        auto texture = std::make_shared<Texture2D>(kWidth, kHeight);
-        texture->name = "Pill";
-        const float r = kHeight * 0.5f;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-                const float cx = std::clamp(px, r, static_cast<float>(kWidth) - r);
-                const float d = std::hypot(px - cx, py - r);
-                texture->SetPixel(x, y, Color(1, 1, 1, std::clamp(r - d, 0.0f, 1.0f)));
-            }
-        }
-        return Sprite::Create(texture, Rect(0, 0, kWidth, kHeight), Vector2(0.5f, 0.5f));
-    }();
-    return sprite;
-}
+// The area row's marker pictures of one content.
+struct NodeSprites {
+    std::shared_ptr<Sprite> node, current, cleared;
+};
 
-// A pill button with its label; only the pill takes taps.
-Button& MakeButton(const std::string& name, const std::string& labelName, Transform& parent,
-                   const std::string& text, Color color, Vector2 anchor) {
-    SceneObject& o = SceneObject::Create(name, &parent);
-    Place(o, anchor, Vector2(300, 110));
-    Image& pill = Picture(o, color, PillSprite(), true);
-    Button& button = o.AddComponent<Button>();
-    button.targetGraphic = &pill;
-    Label(Fill(labelName, o.transform()), text, 48, Color::White());
-    return button;
-}
-
-AnimationCurve Ease(float t0, float v0, float t1, float v1) {
-    return AnimationCurve::EaseInOut(t0, v0, t1, v1);
-}
-
-void ScaleCurves(AnimationClip& clip, const AnimationCurve& curve) {
-    clip.SetCurve("", TransformCurveChannel::LocalScaleX, curve);
-    clip.SetCurve("", TransformCurveChannel::LocalScaleY, curve);
-    clip.SetCurve("", TransformCurveChannel::LocalScaleZ, curve);
+const NodeSprites& Sprites(const SnowballContent& content) {
+    static ContentCache<NodeSprites> cache;
+    return cache.Get(content, [&] {
+        const Interface& u = content.interface;
+        return NodeSprites{UI::Disc("AreaNode", u.nodeFill, u.nodeRing),
+                           UI::Disc("AreaNodeCurrent", u.currentFill, u.currentRing),
+                           UI::Disc("AreaNodeCleared", u.clearedFill, u.clearedRing)};
+    });
 }
 
 } // namespace
 
-std::shared_ptr<const AnimatorController> SnowballRig::CameraController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<const AnimatorController> SnowballRig::CameraController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
+        const Interface& u = content.interface;
         auto shoot = std::make_shared<AnimationClip>("Shoot");
-        shoot->SetCurve("", &CameraPivot::sideLerp, Ease(0, 1, 1.2f, 0));
-        shoot->SetCurve("", &CameraPivot::lookAtLerp, Ease(0, 0, 1.2f, 1));
+        shoot->SetCurve("", &CameraPivot::sideLerp,
+                        UI::Ease(0, u.shootSideLerp.x, u.shootLength, u.shootSideLerp.y));
+        shoot->SetCurve("", &CameraPivot::lookAtLerp,
+                        UI::Ease(0, u.shootLookAtLerp.x, u.shootLength, u.shootLookAtLerp.y));
         auto result = std::make_shared<AnimationClip>("Result");
-        result->SetCurve("", &CameraPivot::sideLerp, Ease(0, 0, 1.5f, 0.5f));
-        result->SetCurve("", &CameraPivot::lookAtLerp, Ease(0, 1, 1.5f, 0.6f));
+        result->SetCurve("", &CameraPivot::sideLerp,
+                         UI::Ease(0, u.resultSideLerp.x, u.resultLength, u.resultSideLerp.y));
+        result->SetCurve("", &CameraPivot::lookAtLerp,
+                         UI::Ease(0, u.resultLookAtLerp.x, u.resultLength, u.resultLookAtLerp.y));
 
         auto c = std::make_shared<AnimatorController>("CameraPivot");
         c->AddParameter("Shoot", AnimatorControllerParameterType::Trigger);
@@ -161,16 +91,17 @@ std::shared_ptr<const AnimatorController> SnowballRig::CameraController() {
         run.AddTransition(resultState).AddCondition(AnimatorConditionMode::If, 0, "Result");
         shootState.AddTransition(resultState).AddCondition(AnimatorConditionMode::If, 0, "Result");
         return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return controller;
+    });
 }
 
-std::shared_ptr<const AnimatorController> SnowballRig::CountController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<const AnimatorController> SnowballRig::CountController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
+        const Interface& u = content.interface;
         auto show = std::make_shared<AnimationClip>("Show");
-        ScaleCurves(*show, AnimationCurve({Keyframe(0, 0), Keyframe(0.15f, 1.25f), Keyframe(0.3f, 1)}));
+        UI::ScaleCurves(*show, Keys(u.countShow));
         auto add = std::make_shared<AnimationClip>("Add");
-        ScaleCurves(*add, AnimationCurve({Keyframe(0, 1.45f), Keyframe(0.25f, 1)}));
+        UI::ScaleCurves(*add, Keys(u.countAdd));
 
         auto c = std::make_shared<AnimatorController>("KnockdownCount");
         c->AddParameter("Add", AnimatorControllerParameterType::Trigger);
@@ -182,41 +113,36 @@ std::shared_ptr<const AnimatorController> SnowballRig::CountController() {
         // Each knock-down bumps the label again, even while the last bump plays.
         c->AddAnyStateTransition(addState).AddCondition(AnimatorConditionMode::If, 0, "Add");
         return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return controller;
+    });
 }
 
-std::shared_ptr<const AnimatorController> SnowballRig::PulseController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+std::shared_ptr<const AnimatorController> SnowballRig::PulseController(const SnowballContent& content) {
+    static ContentCache<std::shared_ptr<const AnimatorController>> cache;
+    return cache.Get(content, [&] {
         auto pulse = std::make_shared<AnimationClip>("Pulse");
         pulse->loop = true;
-        ScaleCurves(*pulse, AnimationCurve({Keyframe(0, 1), Keyframe(0.6f, 1.07f), Keyframe(1.2f, 1)}));
-        pulse->SetLength(1.2f);
+        UI::ScaleCurves(*pulse, Keys(content.interface.pulse));
+        pulse->SetLength(content.interface.pulse.back().x);
         auto c = std::make_shared<AnimatorController>("Pulse");
         c->AddState("Pulse", pulse);
         return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return controller;
+    });
 }
 
-const std::shared_ptr<Sprite>& SnowballRig::NodeSprite() {
-    static const auto sprite = Disc("AreaNode", Color(0.85f, 0.88f, 0.92f, 1), Color(0.55f, 0.6f, 0.68f, 1));
-    return sprite;
+std::shared_ptr<Sprite> SnowballRig::NodeSprite(const SnowballContent& content) {
+    return Sprites(content).node;
 }
 
-const std::shared_ptr<Sprite>& SnowballRig::CurrentNodeSprite() {
-    static const auto sprite =
-        Disc("AreaNodeCurrent", Color(1, 0.72f, 0.15f, 1), Color(0.85f, 0.45f, 0.05f, 1));
-    return sprite;
+std::shared_ptr<Sprite> SnowballRig::CurrentNodeSprite(const SnowballContent& content) {
+    return Sprites(content).current;
 }
 
-const std::shared_ptr<Sprite>& SnowballRig::ClearedNodeSprite() {
-    static const auto sprite =
-        Disc("AreaNodeCleared", Color(0.3f, 0.62f, 0.95f, 1), Color(0.15f, 0.4f, 0.75f, 1));
-    return sprite;
+std::shared_ptr<Sprite> SnowballRig::ClearedNodeSprite(const SnowballContent& content) {
+    return Sprites(content).cleared;
 }
 
-SnowballRig::Parts SnowballRig::Build(Scene& scene) {
+SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& content) {
+    const Interface& u = content.interface;
     Engine& engine = Engine::Current();
     if (&engine.Scenes().TargetScene() != &scene) {
         throw std::logic_error("the snowball rig is built into the scene being built, not \"" + scene.name() +
@@ -228,15 +154,15 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     SceneObject& pivotObject = SceneObject::Create("CameraPivot");
     CameraPivot& pivot = pivotObject.AddComponent<CameraPivot>();
     Animator& rigAnimator = pivotObject.AddComponent<Animator>();
-    rigAnimator.SetRuntimeAnimatorController(CameraController());
+    rigAnimator.SetRuntimeAnimatorController(CameraController(content));
     SceneObject& lookAt = SceneObject::Create("LookAt", &pivotObject.transform());
     SceneObject& cameraObject = SceneObject::Create("Main Camera", &lookAt.transform());
     cameraObject.tag = "MainCamera";
-    cameraObject.transform().SetLocalPosition(Vector3(0, CameraHeight, -CameraDistance));
-    cameraObject.transform().SetLocalRotation(Quaternion::Euler(CameraPitch, 0, 0));
+    cameraObject.transform().SetLocalPosition(Vector3(0, u.cameraHeight, -u.cameraDistance));
+    cameraObject.transform().SetLocalRotation(Quaternion::Euler(u.cameraPitch, 0, 0));
     Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.SetClipPlanes(0.3f, 600);
-    camera.backgroundColor = SnowballLook::Sky;
+    camera.SetClipPlanes(u.cameraNear, u.cameraFar);
+    camera.backgroundColor = content.palette.sky;
     pivot.mainCamera = &camera;
     pivot.animator = &rigAnimator;
     pivot.lookAtTransform = &lookAt.transform();
@@ -246,90 +172,93 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene) {
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>();
     CanvasScaler& scaler = canvasObject.AddComponent<CanvasScaler>();
-    scaler.referenceResolution = Vector2(ReferenceWidth, ReferenceHeight);
-    scaler.matchWidthOrHeight = Match;
+    scaler.referenceResolution = u.reference;
+    scaler.matchWidthOrHeight = u.match;
     canvasObject.AddComponent<CanvasFitter>().canvasScaler = &scaler;
     Transform& canvas = canvasObject.transform();
-    SceneObject& safe = Fill("SafeArea", canvas);
+    SceneObject& safe = UI::Fill("SafeArea", canvas);
     safe.AddComponent<SafeArea>();
 
     // Title: how to start, and where this stage sits in its block of stages.
-    SceneObject& titlePanel = Fill("TitlePanel", safe.transform());
+    SceneObject& titlePanel = UI::Fill("TitlePanel", safe.transform());
     SceneObject& badge = SceneObject::Create("TitleBadge", &titlePanel.transform());
-    Place(badge, Vector2(0.5f, 0.34f), Vector2(520, 112));
-    Picture(badge, Color(1, 1, 1, 0.75f), PillSprite());
-    badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController());
-    Label(Fill("TitleLabel", badge.transform()), TitleText, 60, kInk);
+    UI::Place(badge, u.titleBadge.anchor, u.titleBadge.size);
+    UI::Picture(badge, u.titleBadgeColor, UI::PillSprite());
+    badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController(content));
+    UI::Label(UI::Fill("TitleLabel", badge.transform()), u.titleText, u.titleBadge.fontSize, u.ink);
 
+    const int nodes = u.areaNodes;
     SceneObject& areaObject = SceneObject::Create("AreaProgress", &titlePanel.transform());
-    Place(areaObject, Vector2(0.5f, 0.825f), Vector2(AreaNodeCount * 104.0f, 96));
+    UI::Place(areaObject, u.areaAnchor, Vector2(static_cast<float>(nodes) * u.areaSpacing, u.areaHeight));
     AreaProgressManager& area = areaObject.AddComponent<AreaProgressManager>();
     SceneObject& track = SceneObject::Create("Track", &areaObject.transform());
-    Place(track, Vector2(0.5f, 0.5f), Vector2((AreaNodeCount - 1) * 104.0f, 10));
-    Picture(track, Color(1, 1, 1, 0.7f));
-    for (int i = 0; i < AreaNodeCount; ++i) {
+    UI::Place(track, Vector2(0.5f, 0.5f),
+              Vector2(static_cast<float>(nodes - 1) * u.areaSpacing, u.trackHeight));
+    UI::Picture(track, u.trackColor);
+    for (int i = 0; i < nodes; ++i) {
         SceneObject& nodeObject =
             SceneObject::Create("Node" + std::to_string(i + 1), &areaObject.transform());
-        Place(nodeObject, Vector2((static_cast<float>(i) + 0.5f) / AreaNodeCount, 0.5f), Vector2(84, 84));
-        Image& image = Picture(nodeObject, Color::White(), NodeSprite());
+        UI::Place(nodeObject, Vector2((static_cast<float>(i) + 0.5f) / static_cast<float>(nodes), 0.5f),
+                  Vector2(u.nodeSize, u.nodeSize));
+        Image& image = UI::Picture(nodeObject, Color::White(), NodeSprite(content));
         AreaProgressNode& node = nodeObject.AddComponent<AreaProgressNode>();
-        node.currentSprite = CurrentNodeSprite();
-        node.clearedSprite = ClearedNodeSprite();
+        node.currentSprite = CurrentNodeSprite(content);
+        node.clearedSprite = ClearedNodeSprite(content);
         node.nodeImage = &image;
-        node.text = &Label(Fill("Number", nodeObject.transform()), "", 36, kInk);
+        node.text = &UI::Label(UI::Fill("Number", nodeObject.transform()), "", u.nodeFontSize, u.ink);
         area.nodeArray.emplace_back(&node);
     }
 
     // While running: the stage number and the progress bar.
-    SceneObject& stagePlay = Fill("StagePlay", safe.transform());
+    SceneObject& stagePlay = UI::Fill("StagePlay", safe.transform());
     StageProgress& progress = stagePlay.AddComponent<StageProgress>();
     SceneObject& stageLabel = SceneObject::Create("StageLabel", &stagePlay.transform());
-    Place(stageLabel, Vector2(0.5f, 0.935f), Vector2(220, 64), Vector2(-118, 0));
-    Label(stageLabel, "STAGE", 40, kInk, TextAnchor::MiddleRight);
+    UI::Place(stageLabel, u.stageAnchor, u.stageSize, Vector2(-u.stageOffset, 0));
+    UI::Label(stageLabel, u.stageText, u.stageLabelFontSize, u.ink, TextAnchor::MiddleRight);
     SceneObject& stageNumber = SceneObject::Create("StageNumber", &stagePlay.transform());
-    Place(stageNumber, Vector2(0.5f, 0.935f), Vector2(220, 64), Vector2(118, 0));
-    progress.currentText = &Label(stageNumber, "1", 52, kInk, TextAnchor::MiddleLeft);
+    UI::Place(stageNumber, u.stageAnchor, u.stageSize, Vector2(u.stageOffset, 0));
+    progress.currentText = &UI::Label(stageNumber, "1", u.stageNumberFontSize, u.ink, TextAnchor::MiddleLeft);
 
     SceneObject& bar = SceneObject::Create("ProgressSlider", &stagePlay.transform());
-    Place(bar, Vector2(0.5f, 0.885f), Vector2(560, 34));
-    Picture(bar, Color(1, 1, 1, 0.65f), PillSprite());
+    UI::Place(bar, u.barAnchor, u.barSize);
+    UI::Picture(bar, u.barColor, UI::PillSprite());
     Slider& slider = bar.AddComponent<Slider>();
     // A display, not a control: a drag across it steers the ball like anywhere else.
     slider.interactable = false;
     slider.transition = Selectable::Transition::None;
-    SceneObject& fillArea = Fill("Fill Area", bar.transform());
-    fillArea.GetComponent<RectTransform>()->sizeDelta = Vector2(-8, -8);
-    SceneObject& fill = Fill("Fill", fillArea.transform());
-    Picture(fill, kBlue, PillSprite());
+    SceneObject& fillArea = UI::Fill("Fill Area", bar.transform());
+    fillArea.GetComponent<RectTransform>()->sizeDelta = Vector2(-u.barInset, -u.barInset);
+    SceneObject& fill = UI::Fill("Fill", fillArea.transform());
+    UI::Picture(fill, u.blue, UI::PillSprite());
     slider.fillRect = fill.GetComponent<RectTransform>();
     slider.SetValueWithoutNotify(0);
     progress.progressSlider = &slider;
     stagePlay.SetActive(false);
 
     // The knock-down count, hidden until the first pin falls.
-    SceneObject& countParent = Fill("KnockdownCount", canvas);
+    SceneObject& countParent = UI::Fill("KnockdownCount", canvas);
     SceneObject& countObject = SceneObject::Create("KnockdownCountText", &countParent.transform());
-    Place(countObject, Vector2(0.5f, 0.68f), Vector2(720, 180));
-    Text& count = Label(countObject, "0", 124, kOrange);
+    UI::Place(countObject, u.knockdownCount.anchor, u.knockdownCount.size);
+    Text& count = UI::Label(countObject, "0", u.knockdownCount.fontSize, u.orange);
     Animator& countAnimator = countObject.AddComponent<Animator>();
-    countAnimator.SetRuntimeAnimatorController(CountController());
+    countAnimator.SetRuntimeAnimatorController(CountController(content));
     countParent.SetActive(false);
 
-    SceneObject& failPanel = Fill("FailPanel", canvas);
-    Picture(Fill("Shade", failPanel.transform()), Color(0, 0, 0, 0.35f));
+    SceneObject& failPanel = UI::Fill("FailPanel", canvas);
+    UI::Picture(UI::Fill("Shade", failPanel.transform()), u.shade);
     SceneObject& failLabel = SceneObject::Create("FailLabel", &failPanel.transform());
-    Place(failLabel, Vector2(0.5f, 0.6f), Vector2(700, 140));
-    Label(failLabel, FailText, 88, Color::White());
-    Button& retry = MakeButton("RetryButton", "RetryLabel", failPanel.transform(), RetryText, kOrange,
-                               Vector2(0.5f, 0.34f));
+    UI::Place(failLabel, u.failLabel.anchor, u.failLabel.size);
+    UI::Label(failLabel, u.failText, u.failLabel.fontSize, Color::White());
+    Button& retry = UI::MakeButton("RetryButton", "RetryLabel", failPanel.transform(), u.retryText, u.orange,
+                                   u.button.anchor, u.button.size, u.button.fontSize);
     failPanel.SetActive(false);
 
-    SceneObject& resultPanel = Fill("ResultPanel", canvas);
+    SceneObject& resultPanel = UI::Fill("ResultPanel", canvas);
     SceneObject& resultLabel = SceneObject::Create("ResultLabel", &resultPanel.transform());
-    Place(resultLabel, Vector2(0.5f, 0.53f), Vector2(700, 150));
-    Label(resultLabel, ResultText, 96, kOrange);
-    Button& next =
-        MakeButton("NextButton", "NextLabel", resultPanel.transform(), NextText, kBlue, Vector2(0.5f, 0.34f));
+    UI::Place(resultLabel, u.resultLabel.anchor, u.resultLabel.size);
+    UI::Label(resultLabel, u.resultText, u.resultLabel.fontSize, u.orange);
+    Button& next = UI::MakeButton("NextButton", "NextLabel", resultPanel.transform(), u.nextText, u.blue,
+                                  u.button.anchor, u.button.size, u.button.fontSize);
     resultPanel.SetActive(false);
 
     SceneObject& eventObject = SceneObject::Create("EventSystem");

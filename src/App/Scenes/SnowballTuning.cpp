@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -15,30 +16,23 @@ namespace pelto {
 
 namespace {
 
+// Which field each tuning value sets; the asset's table gives its default and range.
 struct Tunable {
     const char* name;
-    double min;
-    double max;
-    bool whole;
     void (*apply)(double value, GameManager& game, SnowBall& ball, RoadManager& road);
 };
 
-// Ranges wide enough to try things out, narrow enough that the stage still runs.
 const Tunable kTunables[] = {
-    {"failRadius", 0, 50, false,
-     [](double v, GameManager&, SnowBall& b, RoadManager&) { b.failRadius = float(v); }},
-    {"growSpeed", 0, 1, false,
-     [](double v, GameManager&, SnowBall& b, RoadManager&) { b.growSpeed = float(v); }},
-    {"moveSpeedDefault", 0.1, 100, false,
+    {"failRadius", [](double v, GameManager&, SnowBall& b, RoadManager&) { b.failRadius = float(v); }},
+    {"growSpeed", [](double v, GameManager&, SnowBall& b, RoadManager&) { b.growSpeed = float(v); }},
+    {"moveSpeedDefault",
      [](double v, GameManager& g, SnowBall&, RoadManager&) { g.moveSpeedDefault = float(v); }},
-    {"moveSpeedMin", 0.1, 100, false,
-     [](double v, GameManager& g, SnowBall&, RoadManager&) { g.moveSpeedMin = float(v); }},
-    {"sideMoveMagnification", 0, 100, false,
+    {"moveSpeedMin", [](double v, GameManager& g, SnowBall&, RoadManager&) { g.moveSpeedMin = float(v); }},
+    {"sideMoveMagnification",
      [](double v, GameManager& g, SnowBall&, RoadManager&) { g.sideMoveMagnification = float(v); }},
-    {"sideFollowMagnification", 0, 100, false,
+    {"sideFollowMagnification",
      [](double v, GameManager& g, SnowBall&, RoadManager&) { g.sideFollowMagnification = float(v); }},
-    {"roadCount", 0, 20, true,
-     [](double v, GameManager&, SnowBall&, RoadManager& r) { r.roadCount = int(v); }},
+    {"roadCount", [](double v, GameManager&, SnowBall&, RoadManager& r) { r.roadCount = int(v); }},
 };
 
 const Tunable* Find(const std::string& name) {
@@ -82,15 +76,39 @@ std::string SnowballTuning::Parse(const std::string& text, Entry& out) {
     if (!readable || errno != 0 || end != value.c_str() + value.size() || !std::isfinite(number)) {
         return "'" + value + "' is not a number";
     }
-    if (tunable->whole && number != std::floor(number)) {
-        return name + " needs a whole number";
-    }
-    if (number < tunable->min || number > tunable->max) {
-        return fmt::format("{} must be from {} to {}", name, tunable->min, tunable->max);
-    }
     out.name = name;
     out.value = number;
     return {};
+}
+
+std::string SnowballTuning::Parse(const std::string& text, Entry& out,
+                                  const std::vector<SnowballContent::Tunable>& table) {
+    Entry entry;
+    if (std::string error = Parse(text, entry); !error.empty()) {
+        return error;
+    }
+    const auto tunable = std::find_if(
+        table.begin(), table.end(), [&](const SnowballContent::Tunable& t) { return t.name == entry.name; });
+    if (tunable == table.end()) {
+        return "unknown name '" + entry.name + "'";
+    }
+    if (tunable->whole && entry.value != std::floor(entry.value)) {
+        return entry.name + " needs a whole number";
+    }
+    if (entry.value < tunable->min || entry.value > tunable->max) {
+        return fmt::format("{} must be from {} to {}", entry.name, tunable->min, tunable->max);
+    }
+    out = entry;
+    return {};
+}
+
+std::vector<SnowballTuning::Entry>
+SnowballTuning::Defaults(const std::vector<SnowballContent::Tunable>& table) {
+    std::vector<Entry> out;
+    for (const SnowballContent::Tunable& t : table) {
+        out.push_back({t.name, t.defaultValue});
+    }
+    return out;
 }
 
 void SnowballTuning::Apply(const std::vector<Entry>& entries, GameManager& gameManager, SnowBall& snowBall,

@@ -13,11 +13,11 @@
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/PointerEventData.h"
 #include "Engine/UI/Text.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
-#include "Game/Snowball/StageProgress.h"
 #include "Game/Stage/StageProgression.h"
 #include "Lib/Scene/GameScenes.h"
 #include "Lib/Scene/TransitionManager.h"
@@ -194,8 +194,8 @@ void GameManager::RunningAction() {
     if (isTapping && Input::GetMouseButton(0)) {
         const float screenWidth = static_cast<float>(Screen::Width());
         // A drag across the whole screen moves the target across the whole steering range.
-        const float target = firstTapSidePosition +
-                             sideMoveMagnification * ((pointer.x - firstTapPositionX) / screenWidth * 10.0f);
+        const float target = firstTapSidePosition + SideOffsetOfDrag(pointer.x - firstTapPositionX,
+                                                                     screenWidth, sideMoveMagnification);
         velocity.x = (target - sidePosition) * sideFollowMagnification;
         sidePosition += velocity.x * dt;
         // At an edge the drag is anchored there again, so a move back leaves the edge at once.
@@ -299,7 +299,7 @@ void GameManager::OnKnockdown(int count) {
         }
         updateAction = ActionExtensions::EmptyAction();
     }
-    if (count > 9) {
+    if (PinsChecker::IsStrikeCount(count)) {
         if (label) {
             label->text = "Strike!!";
         }

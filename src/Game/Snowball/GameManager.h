@@ -32,6 +32,15 @@ class GameManager : public Behaviour {
 public:
     // The steering range: the ball keeps within this distance of the road's centre line.
     static constexpr float SideLimit = 5;
+    // A drag across the whole screen moves the target this many units (times sideMoveMagnification).
+    static constexpr float DragRange = 10.0f;
+    // The side offset a drag of `dragPixels` asks for, and the drag that asks for `sideOffset`.
+    static float SideOffsetOfDrag(float dragPixels, float screenWidth, float magnification) {
+        return magnification * (dragPixels / screenWidth * DragRange);
+    }
+    static float DragOfSideOffset(float sideOffset, float screenWidth, float magnification) {
+        return sideOffset / (magnification * DragRange) * screenWidth;
+    }
 
     float moveSpeedDefault = 5;
     float moveSpeedMin = 2.5f;

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Behaviour.h"
 #include "Engine/Core/Ref.h"
+#include "Game/Snowball/LastRoad.h"
 
 namespace pelto {
 
@@ -15,7 +16,7 @@ class RoadManager;
 class GoalTrigger : public Behaviour {
 public:
     Ref<RoadManager> roadManager;
-    float goalLerp = 0.6f;
+    float goalLerp = LastRoad::GoalLerp;
     bool isReached = false;
 
     void Start() override;

@@ -13,6 +13,9 @@ class SceneObject;
 // shown at the result and the lights that flash on a strike.
 class LastRoad : public Road {
 public:
+    // Where the goal stands, as a parameter of this segment: the course's progress reaches 1 there.
+    static constexpr float GoalLerp = 0.6f;
+
     Ref<PinsChecker> pinsChecker;
     Ref<SceneObject> resultEffect;
     Ref<Animator> lightAnimator;

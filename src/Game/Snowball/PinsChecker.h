@@ -15,6 +15,10 @@ class Rigidbody;
 // count, and reports once when the pins have come to rest after moving (or at once when all are down).
 class PinsChecker : public Behaviour {
 public:
+    // A rack holds ten pins; all of them down is a strike.
+    static constexpr int StrikeCount = 10;
+    static constexpr bool IsStrikeCount(int count) { return count >= StrikeCount; }
+
     float knockdownAngle = 10;
     float stopSpeed = 0.1f;
     std::vector<Ref<Rigidbody>> pinArray;
@@ -27,7 +31,7 @@ public:
     void Initialize(std::function<void(int)> knockdownAction, std::function<void()> allStopCallback);
 
     int KnockdownCount() const { return knockdownCount; }
-    bool IsStrike() const { return knockdownCount >= static_cast<int>(pinArray.size()); }
+    bool IsStrike() const { return IsStrikeCount(knockdownCount); }
 
     void Update() override;
 };

@@ -1,4 +1,5 @@
 #include "Game/Snowball/RoadManager.h"
+#include "Game/Snowball/LastRoad.h"
 
 #include "Engine/Animation/Animator.h"
 #include "Engine/Core/Random.h"
@@ -11,14 +12,6 @@
 #include <stdexcept>
 
 namespace pelto {
-
-namespace {
-
-// Scenery stays this far from every collider (roads, obstacles), so a course that bends back on
-// itself gets no trees on its road.
-constexpr float kSceneryClearance = 65;
-
-} // namespace
 
 void RoadManager::Awake() {
     random = std::make_unique<SystemRandom>(stage);
@@ -55,7 +48,7 @@ Road& RoadManager::InstantiateRoad(const TemplateRef& original, Vector3 position
         const Vector3 candidate =
             s.position + (s.rotation * slot.side) *
                              Random::Range(backgroundObjectDistanceMin, backgroundObjectDistanceMax);
-        if (!backgroundObjectTemplate || Physics::CheckSphere(candidate, kSceneryClearance)) {
+        if (!backgroundObjectTemplate || Physics::CheckSphere(candidate, SceneryClearance)) {
             continue;
         }
         const Quaternion turn = Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0);
@@ -119,7 +112,7 @@ void RoadManager::AddRoad() {
                                         "\" has no LastRoad");
         }
         lastRoad = last;
-        totalLength += road.Length() * 0.6f;
+        totalLength += road.Length() * LastRoad::GoalLerp;
         roadList.emplace_back(road);
         placedCourse.push_back({lastRoadTemplate->name(), road.Length(), {}});
         ++roadCounter;

@@ -28,6 +28,10 @@ class Transform;
 // the segments left behind.
 class RoadManager : public Behaviour {
 public:
+    // Scenery stays this far from every collider (roads, obstacles), so a course that bends back on
+    // itself gets no trees on its road.
+    static constexpr float SceneryClearance = 65;
+
     struct BackgroundSlot {
         float t;
         Vector3 side;

@@ -1,4 +1,5 @@
 #include "Game/Snowball/SnowballBot.h"
+#include "Game/Snowball/LastRoad.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
@@ -122,7 +123,7 @@ float SnowballBot::DistanceToGoal() const {
     if (!course || course->roadList.empty() || !course->lastRoad) {
         return std::numeric_limits<float>::infinity();
     }
-    const float goalLerp = goal_ ? goal_->goalLerp : 0.6f;
+    const float goalLerp = goal_ ? goal_->goalLerp : LastRoad::GoalLerp;
     const LastRoad* last = course->lastRoad.Get();
     const Road* front = course->roadList[0].Get();
     if (front == last) {
@@ -147,7 +148,7 @@ float SnowballBot::PinsSidePosition() const {
         origin = goal->transform().position();
         rotation = goal->transform().rotation();
     } else if (const LastRoad* last = course->lastRoad.Get()) {
-        const RoadSample s = last->GetSampleWorld(0.6f);
+        const RoadSample s = last->GetSampleWorld(LastRoad::GoalLerp);
         origin = s.position;
         rotation = s.rotation;
     }
@@ -338,8 +339,9 @@ void SnowballBot::Steer(float wanted) {
     // The ball closes on its target at sideFollowMagnification per second; aim past the line to
     // close faster, and the overshoot shrinks as the ball arrives.
     const float target = side + steerGain * (wanted - side);
-    const float x = game->firstTapPositionX +
-                    (target - game->firstTapSidePosition) / (game->sideMoveMagnification * 10.0f) * width;
+    const float x =
+        game->firstTapPositionX + GameManager::DragOfSideOffset(target - game->firstTapSidePosition, width,
+                                                                game->sideMoveMagnification);
     const float clamped = Mathf::Clamp(x, 0, width);
     if (std::abs(x - clamped) > 0.05f * width &&
         std::abs(game->firstTapPositionX - width * 0.5f) > 0.1f * width) {

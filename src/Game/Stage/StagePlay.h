@@ -3,7 +3,9 @@
 #include "Game/Stage/StageReport.h"
 #include "Game/Stage/StageSetup.h"
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,12 @@ struct StagePlay {
     std::function<SceneObject&(Scene& scene, const StageSetup& setup)> buildScene;
     // The names --tune takes, in the order the usage lists them.
     std::vector<std::string> tunableNames;
-    // Empty when "name=value" is a setting of this mode; else why not.
-    std::function<std::string(const std::string& text)> checkTunable;
+    // Reads and checks what the mode's stage is made of from the asset folder, once per run; throws
+    // with a message that names the file and the field. Empty for a mode with no asset.
+    std::function<std::shared_ptr<const void>(const std::filesystem::path& assets)> loadContent;
+    // Empty when "name=value" is a setting of this mode; else why not. With the mode's content (from
+    // loadContent) the value is checked against its ranges too; with none, only the name and number.
+    std::function<std::string(const std::string& text, const void* content)> checkTunable;
     // Adds the mode's bot, which plays the stage and asks the engine to quit once it has ended; called
     // while the scene is being built, with the controller's object.
     std::function<void(SceneObject& controller)> addBot;

@@ -17,6 +17,8 @@ struct StageSetup {
     std::shared_ptr<StageProgression> progression;
     // "name=value" settings of the mode's tunables, already checked, in the order given.
     std::vector<std::string> tunes;
+    // What the mode's loadContent read; empty: the build's own asset.
+    std::shared_ptr<const void> content;
 };
 
 } // namespace pelto

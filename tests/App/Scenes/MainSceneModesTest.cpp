@@ -4,7 +4,7 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
 #include "Game/Data/GameDataManager.h"
-#include "Game/Snowball/AreaProgressManager.h"
+#include "Game/Common/AreaProgressManager.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowballBot.h"
@@ -29,7 +29,7 @@ protected:
             setups.push_back(setup);
             return SceneObject::Create("Controller");
         };
-        play.checkTunable = [](const std::string&) { return std::string(); };
+        play.checkTunable = [](const std::string&, const void*) { return std::string(); };
         play.addBot = [this](SceneObject& controller) { bots.push_back(controller.name); };
         StageModeRegistry modes;
         modes.Register(StageMode{"later", "LaterData", std::nullopt});

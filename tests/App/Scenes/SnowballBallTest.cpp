@@ -1,4 +1,5 @@
 #include "App/Scenes/SnowballBall.h"
+#include "App/Scenes/SnowballContent.h"
 
 #include "Engine/Animation/Animator.h"
 #include "Engine/Core/LayerMask.h"
@@ -70,9 +71,10 @@ TEST(IcosphereTest, RefusesABadRadiusOrFrequency) {
 }
 
 TEST(SnowballBallMeshTest, TheCollisionMeshIsCoarserThanTheDrawnOne) {
-    EXPECT_EQ(SnowballBall::BallMesh()->vertexCount(), 642);
-    EXPECT_EQ(SnowballBall::CollisionMesh()->vertexCount(), 42);
-    EXPECT_NEAR(SnowballBall::BallMesh()->bounds().extents.x, SnowballBall::StartRadius, 1e-5f);
+    EXPECT_EQ(SnowballBall::BallMesh(BuiltInSnowballContent())->vertexCount(), 642);
+    EXPECT_EQ(SnowballBall::CollisionMesh(BuiltInSnowballContent())->vertexCount(), 42);
+    EXPECT_NEAR(SnowballBall::BallMesh(BuiltInSnowballContent())->bounds().extents.x,
+                BuiltInSnowballContent()->avatar.startRadius, 1e-5f);
 }
 
 class SnowballBallTest : public test::EngineFixture {
@@ -80,7 +82,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         // Resources are the process's: make sure the real avatar is the one at its path.
-        Resources::Register(SnowBall::AvatarResourcePath, SnowballBall::AvatarTemplate());
+        Resources::Register(SnowBall::AvatarResourcePath,
+                            SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
     }
 
     // World position of a node of an avatar, by its path under the avatar's root.
@@ -92,7 +95,7 @@ protected:
 };
 
 TEST_F(SnowballBallTest, TheBallIsAKinematicBodyWithItsMeshAloneOnTheSnowballLayer) {
-    SnowBall& ball = SnowballBall::Create();
+    SnowBall& ball = SnowballBall::Create(BuiltInSnowballContent());
     Step();
     SceneObject& root = ball.gameObject();
     EXPECT_EQ(root.name, "SnowBall");
@@ -116,7 +119,7 @@ TEST_F(SnowballBallTest, TheBallIsAKinematicBodyWithItsMeshAloneOnTheSnowballLay
 }
 
 TEST_F(SnowballBallTest, OnTheTitleScreenTheBallRestsOnTheGroundWithTheAvatarBehindIt) {
-    SnowBall& ball = SnowballBall::Create();
+    SnowBall& ball = SnowballBall::Create(BuiltInSnowballContent());
     Step();
     float lowest = 1e9f;
     for (const Vector3& v : ball.snowBallVertices) {
@@ -150,7 +153,7 @@ TEST_F(SnowballBallTest, TheSnowballLayerIsNamedOnceAndTakesNoOtherLayersPlace) 
 }
 
 TEST_F(SnowballBallTest, TheAvatarIsRegisteredWithItsFiveTriggers) {
-    SnowballBall::RegisterAvatar();
+    SnowballBall::RegisterAvatar(BuiltInSnowballContent());
     auto avatarTemplate = Resources::Load<ObjectTemplate>("Avatars/Stickman2");
     ASSERT_TRUE(avatarTemplate);
     SceneObject& avatar = Instantiate(avatarTemplate);
@@ -165,7 +168,7 @@ TEST_F(SnowballBallTest, TheAvatarIsRegisteredWithItsFiveTriggers) {
 }
 
 TEST_F(SnowballBallTest, EachTriggerPlaysItsStateAndTheKickEndsStanding) {
-    SceneObject& avatar = Instantiate(SnowballBall::AvatarTemplate());
+    SceneObject& avatar = Instantiate(SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
     auto& animator = *avatar.GetComponent<Animator>();
     Step();
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
@@ -179,7 +182,7 @@ TEST_F(SnowballBallTest, EachTriggerPlaysItsStateAndTheKickEndsStanding) {
 }
 
 TEST_F(SnowballBallTest, PushingLeansIntoTheBallWithHandsForwardAndFeetOnTheGround) {
-    SceneObject& avatar = Instantiate(SnowballBall::AvatarTemplate());
+    SceneObject& avatar = Instantiate(SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
     Step();
     EXPECT_GT(At(avatar, "Body/Spine/Head/Cap").y, 1.7f);
     EXPECT_LT(At(avatar, "Body/Spine/Head/Cap").y, 1.95f);
@@ -205,13 +208,13 @@ TEST_F(SnowballBallTest, PushingLeansIntoTheBallWithHandsForwardAndFeetOnTheGrou
 }
 
 TEST_F(SnowballBallTest, AFallenAvatarSitsAndACheeringOneRaisesItsHands) {
-    SceneObject& avatar = Instantiate(SnowballBall::AvatarTemplate());
+    SceneObject& avatar = Instantiate(SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
     auto& animator = *avatar.GetComponent<Animator>();
     animator.SetTrigger("Fail");
     Step(90);
     EXPECT_LT(At(avatar, "Body").y, 0.3f);
 
-    SceneObject& fan = Instantiate(SnowballBall::AvatarTemplate());
+    SceneObject& fan = Instantiate(SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
     fan.GetComponent<Animator>()->SetTrigger("Strike");
     Step(20);
     float highestHand = -1e9f;
@@ -223,8 +226,8 @@ TEST_F(SnowballBallTest, AFallenAvatarSitsAndACheeringOneRaisesItsHands) {
 }
 
 TEST_F(SnowballBallTest, TheSnowBurstsPlayOnceAndRemoveThemselves) {
-    for (const TemplateRef& effect :
-         {SnowballBall::DestroyEffectTemplate(), SnowballBall::ShootEffectTemplate()}) {
+    for (const TemplateRef& effect : {SnowballBall::DestroyEffectTemplate(BuiltInSnowballContent()),
+                                      SnowballBall::ShootEffectTemplate(BuiltInSnowballContent())}) {
         SceneObject& burst = Instantiate(effect, Vector3(1, 2, 3), Quaternion::Identity());
         Ref<SceneObject> alive(burst);
         auto* particles = burst.GetComponent<ParticleSystem>();

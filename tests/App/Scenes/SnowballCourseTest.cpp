@@ -1,4 +1,5 @@
 #include "App/Scenes/SnowballCourse.h"
+#include "App/Scenes/SnowballContent.h"
 
 #include "App/Scenes/SnowballPins.h"
 #include "Engine/Animation/Animator.h"
@@ -43,7 +44,7 @@ protected:
             course = &root.AddComponent<RoadManager>();
             course->stage = stage;
             course->roadsParent = &root.transform();
-            SnowballCourse::Register(*course);
+            SnowballCourse::Register(*course, BuiltInSnowballContent());
         }
         return *course;
     }
@@ -67,9 +68,9 @@ protected:
 };
 
 TEST_F(SnowballCourseTest, EverySegmentStartsAndEndsLevelAndUnbankedSoAnyTwoJoin) {
-    std::vector<TemplateRef> all = SnowballCourse::RoadTemplates();
-    all.push_back(SnowballCourse::StartRoadTemplate());
-    all.push_back(SnowballCourse::LastRoadTemplate());
+    std::vector<TemplateRef> all = SnowballCourse::RoadTemplates(BuiltInSnowballContent());
+    all.push_back(SnowballCourse::StartRoadTemplate(BuiltInSnowballContent()));
+    all.push_back(SnowballCourse::LastRoadTemplate(BuiltInSnowballContent()));
     for (const TemplateRef& t : all) {
         SceneObject& o = Instantiate(t, Vector3(), Quaternion());
         const Spline& spline = *o.GetComponent<Spline>();
@@ -84,7 +85,7 @@ TEST_F(SnowballCourseTest, EverySegmentStartsAndEndsLevelAndUnbankedSoAnyTwoJoin
 }
 
 TEST_F(SnowballCourseTest, TheRandomSegmentsDifferInCurveSlopeAndLength) {
-    const std::vector<TemplateRef>& templates = SnowballCourse::RoadTemplates();
+    const std::vector<TemplateRef>& templates = SnowballCourse::RoadTemplates(BuiltInSnowballContent());
     ASSERT_GE(templates.size(), 4u);
     std::set<std::string> names;
     std::set<int> lengths;
@@ -128,10 +129,10 @@ TEST_F(SnowballCourseTest, TheRandomSegmentsDifferInCurveSlopeAndLength) {
 }
 
 TEST_F(SnowballCourseTest, EveryObstacleIsRootedInAnObstacleAndLeavesABarePatchAroundIt) {
-    const std::vector<TemplateRef>& obstacles = SnowballCourse::ObstacleTemplates();
+    const std::vector<TemplateRef>& obstacles = SnowballCourse::ObstacleTemplates(BuiltInSnowballContent());
     ASSERT_GE(obstacles.size(), 3u);
     for (const TemplateRef& t : obstacles) {
-        Road& road = Segment(SnowballCourse::StartRoadTemplate());
+        Road& road = Segment(SnowballCourse::StartRoadTemplate(BuiltInSnowballContent()));
         const int before = Bare(road);
         const RoadSample s = road.GetSampleWorld(0.5f);
         SceneObject& o =
@@ -189,8 +190,8 @@ TEST_F(SnowballCourseTest, TheLastSegmentHasABareLaneWithTenStandingPinsLightsAn
     EXPECT_FALSE(last.lightAnimator->GetBool("Strike"));
 
     // No snow on the lane, snow before it.
-    const int laneRow =
-        static_cast<int>(std::ceil(SnowballCourse::LaneStart * static_cast<float>(last.zSize - 1)));
+    const int laneRow = static_cast<int>(
+        std::ceil(BuiltInSnowballContent()->course.laneStart * static_cast<float>(last.zSize - 1)));
     for (int i = 0; i < last.zSize; ++i) {
         int bare = 0;
         for (int j = 1; j + 1 < last.xSize; ++j) {
@@ -206,9 +207,10 @@ TEST_F(SnowballCourseTest, TheLastSegmentHasABareLaneWithTenStandingPinsLightsAn
     // The progress mark (60 %) comes before the lane, the pins stand on the lane's level part with
     // room behind them before the cushion, and a sample 10 ahead of the head pin is still road.
     const float length = last.Length();
-    EXPECT_LT(0.6f, SnowballCourse::LaneStart);
-    EXPECT_LT(SnowballCourse::HeadPinAt * length + SnowballPins::RackDepth(),
-              SnowballCourse::CushionAt * length - 0.8f);
+    EXPECT_LT(0.6f, BuiltInSnowballContent()->course.laneStart);
+    EXPECT_LT(BuiltInSnowballContent()->course.headPinAt * length +
+                  SnowballPins::RackDepth(*BuiltInSnowballContent()),
+              BuiltInSnowballContent()->course.cushionAt * length - 0.8f);
     const Spline& spline = *last.roadSpline;
     for (float t = 0.6f; t <= 1.0f; t += 0.01f) {
         EXPECT_NEAR(spline.GetSampleAt(t).forward().y, 0, 1e-4f) << "the lane is level at " << t;
@@ -270,8 +272,8 @@ float OutwardShare(const Mesh& mesh) {
 }
 
 TEST_F(SnowballCourseTest, TheSurfacesItDrawsFaceUpOrOutward) {
-    std::vector<TemplateRef> roads = SnowballCourse::RoadTemplates();
-    roads.push_back(SnowballCourse::LastRoadTemplate());
+    std::vector<TemplateRef> roads = SnowballCourse::RoadTemplates(BuiltInSnowballContent());
+    roads.push_back(SnowballCourse::LastRoadTemplate(BuiltInSnowballContent()));
     for (const TemplateRef& t : roads) {
         Road& road = Segment(t);
         for (const char* name : {"Snow", "BankLeft", "BankRight", "GroundLeft", "GroundRight", "Lane/Deck"}) {
@@ -288,8 +290,8 @@ TEST_F(SnowballCourseTest, TheSurfacesItDrawsFaceUpOrOutward) {
         }
         DestroyImmediate(road.gameObject());
     }
-    std::vector<TemplateRef> things = SnowballCourse::ObstacleTemplates();
-    things.push_back(SnowballCourse::SceneryTemplate());
+    std::vector<TemplateRef> things = SnowballCourse::ObstacleTemplates(BuiltInSnowballContent());
+    things.push_back(SnowballCourse::SceneryTemplate(BuiltInSnowballContent()));
     for (const TemplateRef& t : things) {
         for (int copy = 0; copy < 4; ++copy) {
             SceneObject& o = Instantiate(t, Vector3(), Quaternion());

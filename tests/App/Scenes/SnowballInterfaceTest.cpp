@@ -9,12 +9,12 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballBot.h"
-#include "Game/Snowball/StageProgress.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Support/MainSceneFixture.h"
 

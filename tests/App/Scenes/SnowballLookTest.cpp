@@ -1,4 +1,5 @@
 #include "App/Scenes/SnowballLook.h"
+#include "App/Scenes/SnowballContent.h"
 
 #include "App/Scenes/SnowballBall.h"
 #include "App/Scenes/SnowballCourse.h"
@@ -62,7 +63,9 @@ TEST_F(SnowballLookTest, BadPictureAndFieldShapesAreRefused) {
     Mesh field;
     field.SetVertices(std::vector<Vector3>(7));
     for (int rowLength : {0, 1, 2, 3}) {
-        EXPECT_THROW(SnowballLook::TintSnowField(field, rowLength, 0.3f), std::invalid_argument) << rowLength;
+        EXPECT_THROW(SnowballLook::TintSnowField(*BuiltInSnowballContent(), field, rowLength, 0.3f),
+                     std::invalid_argument)
+            << rowLength;
     }
     EXPECT_TRUE(field.colors().empty()) << "a refused field keeps what it had";
 }
@@ -79,7 +82,7 @@ TEST_F(SnowballLookTest, SnowHollowsAreBluerThanCrests) {
     }
     Mesh field;
     field.SetVertices(v);
-    SnowballLook::TintSnowField(field, 4, crest);
+    SnowballLook::TintSnowField(*BuiltInSnowballContent(), field, 4, crest);
     ASSERT_EQ(field.colors().size(), v.size());
     for (int row = 0; row < 2; ++row) {
         const Color top = field.colors()[static_cast<size_t>(row * 4 + 1)];
@@ -96,21 +99,21 @@ TEST_F(SnowballLookTest, TheLookDrawsNothingFromTheEngineRandomSource) {
     const float expected[3] = {Random::Value(), Random::Value(), Random::Value()};
     Random::InitState(99);
     for (int s = 0; s <= static_cast<int>(Surface::Ball); ++s) {
-        ASSERT_NE(SnowballLook::Get(static_cast<Surface>(s)), nullptr) << s;
+        ASSERT_NE(SnowballLook::Get(*BuiltInSnowballContent(), static_cast<Surface>(s)), nullptr) << s;
     }
     SnowballLook::NoiseTexture("n", 32, 4, Color(), Color::White(), 3);
     auto ball = SnowballBall::Icosphere(1, 3);
-    SnowballLook::TintBall(*ball);
-    SnowballLook::AddSunAndSky();
+    SnowballLook::TintBall(*BuiltInSnowballContent(), *ball);
+    SnowballLook::AddSunAndSky(*BuiltInSnowballContent());
     for (float e : expected) {
         EXPECT_EQ(Random::Value(), e);
     }
     EXPECT_EQ(ball->colors().size(), ball->vertices().size());
-    EXPECT_EQ(RenderSettings::AmbientLight().b, SnowballLook::Ambient.b);
+    EXPECT_EQ(RenderSettings::AmbientLight().b, BuiltInSnowballContent()->palette.ambient.b);
 }
 
 TEST_F(SnowballLookTest, TheBallCarriesItsBlotchesIntoEveryCopy) {
-    const Mesh& source = *SnowballBall::BallMesh();
+    const Mesh& source = *SnowballBall::BallMesh(BuiltInSnowballContent());
     ASSERT_EQ(source.colors().size(), source.vertices().size());
     float lo = 10, hi = 0;
     for (const Color& c : source.colors()) {
@@ -122,7 +125,8 @@ TEST_F(SnowballLookTest, TheBallCarriesItsBlotchesIntoEveryCopy) {
 }
 
 TEST_F(SnowballLookTest, TheStrikeMakesTheLampsFlashInTurn) {
-    SceneObject& root = Instantiate(SnowballCourse::LastRoadTemplate(), Vector3(), Quaternion());
+    SceneObject& root =
+        Instantiate(SnowballCourse::LastRoadTemplate(BuiltInSnowballContent()), Vector3(), Quaternion());
     LastRoad& road = *root.GetComponent<LastRoad>();
     Step();
     auto glow = [&](int lamp) {
@@ -132,7 +136,8 @@ TEST_F(SnowballLookTest, TheStrikeMakesTheLampsFlashInTurn) {
         EXPECT_TRUE(r.sharedMaterial()->IsKeywordEnabled("_EMISSION"));
         return r.sharedMaterial()->GetColor(Material::EmissionColorId()).r;
     };
-    EXPECT_FLOAT_EQ(glow(0), SnowballLook::LampGlow.r) << "resting glow before the strike";
+    EXPECT_FLOAT_EQ(glow(0), BuiltInSnowballContent()->palette.lampGlow.r)
+        << "resting glow before the strike";
     road.lightAnimator->SetTrigger("Strike");
     float top0 = 0, top1 = 0, apart = 0;
     for (int i = 0; i < 40; ++i) {
@@ -144,8 +149,9 @@ TEST_F(SnowballLookTest, TheStrikeMakesTheLampsFlashInTurn) {
     EXPECT_GT(top0, 1.2f);
     EXPECT_GT(top1, 1.2f);
     EXPECT_GT(apart, 0.6f) << "neighbours are out of step";
-    EXPECT_FLOAT_EQ(SnowballLook::Get(Surface::Lamp)->GetColor(Material::EmissionColorId()).r,
-                    SnowballLook::LampGlow.r)
+    EXPECT_FLOAT_EQ(
+        SnowballLook::Get(*BuiltInSnowballContent(), Surface::Lamp)->GetColor(Material::EmissionColorId()).r,
+        BuiltInSnowballContent()->palette.lampGlow.r)
         << "the shared lamp material is left alone";
 }
 

@@ -1,4 +1,5 @@
 #include "App/Scenes/SnowballPins.h"
+#include "App/Scenes/SnowballContent.h"
 
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
@@ -36,7 +37,7 @@ protected:
         SceneObject& lane = SceneObject::Create("Lane", &road.transform());
         lane.transform().SetLocalPosition(Vector3(0, -0.5f, 10));
         lane.AddComponent<BoxCollider>().SetSize(Vector3(12, 1, 60));
-        checker = &SnowballPins::BuildRack(road.transform());
+        checker = &SnowballPins::BuildRack(*BuiltInSnowballContent(), road.transform());
         roadNode = &road.transform();
     }
 
@@ -81,10 +82,10 @@ TEST_F(SnowballPinsTest, TheRackIsTenPinsInRowsFromTheHeadPinAlongTheLane) {
     for (size_t i = 0; i < 10; ++i) {
         const Vector3 p = roadNode->InverseTransformPoint(checker->pinArray[i]->transform().position());
         EXPECT_NEAR(p.y, 0, 1e-4f) << "on the lane";
-        EXPECT_NEAR(p.z, row * SnowballPins::PinSpacing * 0.8660254f, 1e-4f) << i;
-        EXPECT_NEAR(p.x, (inRow - row * 0.5f) * SnowballPins::PinSpacing, 1e-4f) << i;
+        EXPECT_NEAR(p.z, row * BuiltInSnowballContent()->course.pins.spacing * 0.8660254f, 1e-4f) << i;
+        EXPECT_NEAR(p.x, (inRow - row * 0.5f) * BuiltInSnowballContent()->course.pins.spacing, 1e-4f) << i;
         EXPECT_NE(checker->pinArray[i]->GetComponent<Pin>(), nullptr);
-        EXPECT_EQ(checker->pinArray[i]->mass(), SnowballPins::PinMass);
+        EXPECT_EQ(checker->pinArray[i]->mass(), BuiltInSnowballContent()->course.pins.mass);
         if (++inRow > row) {
             ++row;
             inRow = 0;
@@ -92,16 +93,17 @@ TEST_F(SnowballPinsTest, TheRackIsTenPinsInRowsFromTheHeadPinAlongTheLane) {
     }
     const Vector3 middle = roadNode->InverseTransformPoint(checker->transform().position());
     EXPECT_NEAR(middle.y, 0, 1e-4f) << "the checker stands on the lane, so pins below it have left";
-    EXPECT_NEAR(middle.z, 2 * SnowballPins::PinSpacing * 0.8660254f, 1e-4f);
-    EXPECT_GT(SnowballPins::RackWidth(), 3 * SnowballPins::PinSpacing);
+    EXPECT_NEAR(middle.z, 2 * BuiltInSnowballContent()->course.pins.spacing * 0.8660254f, 1e-4f);
+    EXPECT_GT(SnowballPins::RackWidth(*BuiltInSnowballContent()),
+              3 * BuiltInSnowballContent()->course.pins.spacing);
 }
 
 TEST_F(SnowballPinsTest, ThePinMeshIsClosedAndFacesOutward) {
-    for (const auto& mesh : {SnowballPins::PinMesh()}) {
+    for (const auto& mesh : {SnowballPins::PinMesh(*BuiltInSnowballContent())}) {
         const auto& v = mesh->vertices();
         const auto& n = mesh->normals();
         ASSERT_EQ(n.size(), v.size()) << mesh->name;
-        EXPECT_NEAR(mesh->bounds().Max().y, SnowballPins::PinHeight, 1e-5f);
+        EXPECT_NEAR(mesh->bounds().Max().y, BuiltInSnowballContent()->course.pins.height, 1e-5f);
         EXPECT_NEAR(mesh->bounds().Min().y, 0, 1e-5f);
         // Every face looks away from the pin's axis at its own height, or down at the base.
         const auto& t = mesh->triangles();
@@ -123,7 +125,8 @@ TEST_F(SnowballPinsTest, UntouchedPinsStandStillAndReportNothing) {
     EXPECT_THAT(counts, IsEmpty());
     EXPECT_THAT(rests, IsEmpty()) << "nothing moved, so nothing came to rest";
     for (const auto& pin : checker->pinArray) {
-        EXPECT_LT(pin->worldCenterOfMass().y - checker->transform().position().y, SnowballPins::PinHeight);
+        EXPECT_LT(pin->worldCenterOfMass().y - checker->transform().position().y,
+                  BuiltInSnowballContent()->course.pins.height);
         EXPECT_NEAR(pin->centerOfMass().x, 0, 1e-6f);
         EXPECT_NEAR(pin->centerOfMass().z, 0, 1e-6f);
     }

@@ -1,4 +1,5 @@
 #include "App/Scenes/SnowballRig.h"
+#include "App/Scenes/SnowballContent.h"
 
 #include "Engine/Animation/Animator.h"
 #include "Engine/Core/Scene.h"
@@ -11,11 +12,11 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
+#include "Game/Common/AreaProgressManager.h"
+#include "Game/Common/AreaProgressNode.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Data/GameDataManager.h"
-#include "Game/Snowball/AreaProgressManager.h"
-#include "Game/Snowball/AreaProgressNode.h"
 #include "Game/Snowball/CameraPivot.h"
-#include "Game/Snowball/StageProgress.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Support/SaveDataFixture.h"
 
@@ -46,7 +47,7 @@ protected:
         parts.reset();
         BootOnFreshData(EngineOptions{.screenWidth = width, .screenHeight = height});
         E().Scenes().Register("Main", [this, stage](Scene& scene) {
-            parts.emplace(SnowballRig::Build(scene));
+            parts.emplace(SnowballRig::Build(scene, *BuiltInSnowballContent()));
             parts->areaProgressManager.stage = stage;
         });
         SceneManager::LoadScene("Main");
@@ -95,7 +96,7 @@ TEST_F(SnowballRigTest, OnlyTheTitleIsShownAtFirst) {
 
 TEST_F(SnowballRigTest, TheRigIsBuiltOnlyIntoTheSceneBeingBuilt) {
     Scene* main = SceneManager::GetActiveScene();
-    E().Scenes().Register("Other", [main](Scene&) { SnowballRig::Build(*main); });
+    E().Scenes().Register("Other", [main](Scene&) { SnowballRig::Build(*main, *BuiltInSnowballContent()); });
     SceneManager::LoadSceneAsync("Other", LoadSceneMode::Additive);
     Step(2);
     EXPECT_TRUE(log.Contains("the snowball rig is built into the scene being built"));
@@ -205,13 +206,13 @@ TEST_F(SnowballRigTest, TheAreaRowAndTheStageDisplayShowTheCurrentStage) {
     for (size_t i = 0; i < parts->areaProgressManager.nodeArray.size(); ++i) {
         AreaProgressNode& node = *parts->areaProgressManager.nodeArray[i];
         numbers.push_back(node.text->text);
-        if (node.nodeImage->sprite == SnowballRig::CurrentNodeSprite()) {
+        if (node.nodeImage->sprite == SnowballRig::CurrentNodeSprite(*BuiltInSnowballContent())) {
             current = static_cast<int>(i);
         }
         if (i < 2) {
-            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::ClearedNodeSprite()) << i;
+            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::ClearedNodeSprite(*BuiltInSnowballContent())) << i;
         } else if (i > 2) {
-            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::NodeSprite()) << i;
+            EXPECT_EQ(node.nodeImage->sprite, SnowballRig::NodeSprite(*BuiltInSnowballContent())) << i;
         }
     }
     EXPECT_THAT(numbers, ElementsAre("6", "7", "8", "9", "10"));

@@ -1,5 +1,7 @@
 #include "App/Scenes/SnowballTuning.h"
 
+#include "App/Scenes/SnowballContent.h"
+
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
 #include "Game/Snowball/GameManager.h"
@@ -28,7 +30,7 @@ TEST(SnowballTuningTest, ASettingIsANameOfTheListAndANumberInItsRange) {
           Case{"failRadius=nan", false, 0}, Case{"growSpeed=2", false, 0}, Case{"roadCount=1.5", false, 0},
           Case{"roadCount=-1", false, 0}}) {
         SnowballTuning::Entry entry;
-        const std::string error = SnowballTuning::Parse(c.text, entry);
+        const std::string error = SnowballTuning::Parse(c.text, entry, BuiltInSnowballContent()->tuning);
         EXPECT_EQ(error.empty(), c.good) << c.text << ": " << error;
         if (c.good) {
             EXPECT_EQ(entry.name, std::string(c.text).substr(0, std::string(c.text).find('=')));
@@ -62,6 +64,33 @@ TEST_F(SnowballTuningApplyTest, SettingsReachTheirComponentsInOrderAndTheLastOfA
     EXPECT_FLOAT_EQ(game.sideFollowMagnification, 0.25f);
     EXPECT_EQ(road.roadCount, 4);
     // The components never wake here: the scope's end would build a course from nothing.
+    DestroyImmediate(object);
+}
+
+TEST_F(SnowballTuningApplyTest, TheAssetsTableNamesEveryTunableWithTheComponentsOwnDefaults) {
+    const std::vector<SnowballContent::Tunable>& table = BuiltInSnowballContent()->tuning;
+    std::vector<std::string> names;
+    for (const SnowballContent::Tunable& t : table) {
+        names.push_back(t.name);
+    }
+    EXPECT_EQ(names, SnowballTuning::Names());
+    ConstructionScope scope(E());
+    SceneObject& object = SceneObject::Create("Stage");
+    GameManager& game = object.AddComponent<GameManager>();
+    SnowBall& ball = object.AddComponent<SnowBall>();
+    RoadManager& road = object.AddComponent<RoadManager>();
+    const float moveSpeedDefault = game.moveSpeedDefault, moveSpeedMin = game.moveSpeedMin,
+                sideMove = game.sideMoveMagnification, sideFollow = game.sideFollowMagnification;
+    const float failRadius = ball.failRadius, growSpeed = ball.growSpeed;
+    const int roadCount = road.roadCount;
+    SnowballTuning::Apply(SnowballTuning::Defaults(table), game, ball, road);
+    EXPECT_EQ(ball.failRadius, failRadius);
+    EXPECT_EQ(ball.growSpeed, growSpeed);
+    EXPECT_EQ(game.moveSpeedDefault, moveSpeedDefault);
+    EXPECT_EQ(game.moveSpeedMin, moveSpeedMin);
+    EXPECT_EQ(game.sideMoveMagnification, sideMove);
+    EXPECT_EQ(game.sideFollowMagnification, sideFollow);
+    EXPECT_EQ(road.roadCount, roadCount);
     DestroyImmediate(object);
 }
 

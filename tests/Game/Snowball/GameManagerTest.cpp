@@ -18,7 +18,7 @@
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballTestStage.h"
-#include "Game/Snowball/StageProgress.h"
+#include "Game/Common/StageProgress.h"
 #include "Lib/Scene/TransitionManager.h"
 #include "Lib/Sound/SoundTestSupport.h"
 

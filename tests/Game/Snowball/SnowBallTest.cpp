@@ -1,4 +1,5 @@
 #include "Game/Snowball/SnowBall.h"
+#include "App/Scenes/SnowballContent.h"
 
 #include "App/Scenes/SnowballBall.h"
 #include "Engine/Core/Layers.h"
@@ -37,9 +38,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         // Resources are the process's: make sure the real avatar is the one at its path.
-        Resources::Register(SnowBall::AvatarResourcePath, SnowballBall::AvatarTemplate());
+        Resources::Register(SnowBall::AvatarResourcePath, SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
         course = &SceneObject::Create("Course").transform();
-        ball = &SnowballBall::Create(course);
+        ball = &SnowballBall::Create(BuiltInSnowballContent(), course);
         Step();
     }
 
@@ -429,10 +430,10 @@ TEST_F(SnowBallTest, WithoutTheAvatarResourceTheBallSaysSoAndStillRolls) {
     SnowBall* bare = nullptr;
     {
         ConstructionScope scope(E());
-        bare = &SnowballBall::Create();
+        bare = &SnowballBall::Create(BuiltInSnowballContent());
         Resources::Unregister(SnowBall::AvatarResourcePath);
     }
-    SnowballBall::RegisterAvatar();
+    SnowballBall::RegisterAvatar(BuiltInSnowballContent());
     EXPECT_TRUE(log.Contains("Avatars/Stickman2"));
     EXPECT_FALSE(bare->avatar);
     bare->BeginMove([] {});

@@ -28,7 +28,7 @@
 #include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
-#include "Game/Snowball/StageProgress.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Stage/StageProgression.h"
 #include "Lib/Data/Const.h"
 #include "Lib/Device/VibrationManager.h"

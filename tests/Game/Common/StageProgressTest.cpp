@@ -1,4 +1,4 @@
-#include "Game/Snowball/StageProgress.h"
+#include "Game/Common/StageProgress.h"
 
 #include "Engine/Core/SceneObject.h"
 #include "Engine/UI/Slider.h"

@@ -1,6 +1,6 @@
-#include "Game/Snowball/AreaProgressManager.h"
+#include "Game/Common/AreaProgressManager.h"
 
-#include "Game/Snowball/AreaProgressNode.h"
+#include "Game/Common/AreaProgressNode.h"
 
 namespace pelto {
 

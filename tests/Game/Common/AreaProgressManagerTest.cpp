@@ -1,4 +1,4 @@
-#include "Game/Snowball/AreaProgressManager.h"
+#include "Game/Common/AreaProgressManager.h"
 
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
@@ -7,7 +7,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Game/Data/GameDataManager.h"
-#include "Game/Snowball/AreaProgressNode.h"
+#include "Game/Common/AreaProgressNode.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Support/SaveDataFixture.h"
 

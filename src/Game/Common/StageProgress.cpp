@@ -1,4 +1,4 @@
-#include "Game/Snowball/StageProgress.h"
+#include "Game/Common/StageProgress.h"
 
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"

@@ -1,4 +1,4 @@
-#include "Game/Snowball/AreaProgressNode.h"
+#include "Game/Common/AreaProgressNode.h"
 
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"

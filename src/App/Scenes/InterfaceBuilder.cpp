@@ -1,0 +1,113 @@
+#include "App/Scenes/InterfaceBuilder.h"
+
+#include "Engine/Animation/AnimationClip.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Math/Rect.h"
+#include "Engine/Render/Sprite.h"
+#include "Engine/Render/Texture2D.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace pelto {
+
+RectTransform& InterfaceBuilder::Place(SceneObject& o, Vector2 anchor, Vector2 size, Vector2 offset) {
+    RectTransform& r = o.AddComponent<RectTransform>();
+    r.anchorMin = anchor;
+    r.anchorMax = anchor;
+    r.sizeDelta = size;
+    r.anchoredPosition = offset;
+    return r;
+}
+
+SceneObject& InterfaceBuilder::Fill(const std::string& name, Transform& parent) {
+    SceneObject& o = SceneObject::Create(name, &parent);
+    o.AddComponent<RectTransform>().Stretch();
+    return o;
+}
+
+Text& InterfaceBuilder::Label(SceneObject& o, const std::string& text, int size, Color color,
+                              TextAnchor alignment) {
+    Text& label = o.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    label.alignment = alignment;
+    label.raycastTarget = false;
+    return label;
+}
+
+Image& InterfaceBuilder::Picture(SceneObject& o, Color color, std::shared_ptr<Sprite> sprite,
+                                 bool takesTaps) {
+    Image& image = o.AddComponent<Image>();
+    image.color = color;
+    image.sprite = std::move(sprite);
+    image.raycastTarget = takesTaps;
+    return image;
+}
+
+std::shared_ptr<Sprite> InterfaceBuilder::Disc(const char* name, Color fill, Color ring, int size,
+                                               float ringWidth) {
+    auto texture = std::make_shared<Texture2D>(size, size);
+    texture->name = name;
+    const float c = static_cast<float>(size - 1) * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c);
+            // One pixel of soft edge.
+            const float edge = std::clamp(c + 0.5f - d, 0.0f, 1.0f);
+            Color color = d > c - ringWidth ? ring : fill;
+            color.a *= edge;
+            texture->SetPixel(x, y, color);
+        }
+    }
+    return Sprite::Create(texture, Rect(0, 0, static_cast<float>(size), static_cast<float>(size)),
+                          Vector2(0.5f, 0.5f));
+}
+
+const std::shared_ptr<Sprite>& InterfaceBuilder::PillSprite() {
+    static const std::shared_ptr<Sprite> sprite = [] {
+        constexpr int kWidth = 192, kHeight = 64;
+        auto texture = std::make_shared<Texture2D>(kWidth, kHeight);
+        texture->name = "Pill";
+        const float r = kHeight * 0.5f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                const float cx = std::clamp(px, r, static_cast<float>(kWidth) - r);
+                const float d = std::hypot(px - cx, py - r);
+                texture->SetPixel(x, y, Color(1, 1, 1, std::clamp(r - d, 0.0f, 1.0f)));
+            }
+        }
+        return Sprite::Create(texture, Rect(0, 0, kWidth, kHeight), Vector2(0.5f, 0.5f));
+    }();
+    return sprite;
+}
+
+Button& InterfaceBuilder::MakeButton(const std::string& name, const std::string& labelName, Transform& parent,
+                                     const std::string& text, Color color, Vector2 anchor, Vector2 size,
+                                     int fontSize) {
+    SceneObject& o = SceneObject::Create(name, &parent);
+    Place(o, anchor, size);
+    Image& pill = Picture(o, color, PillSprite(), true);
+    Button& button = o.AddComponent<Button>();
+    button.targetGraphic = &pill;
+    Label(Fill(labelName, o.transform()), text, fontSize, Color::White());
+    return button;
+}
+
+AnimationCurve InterfaceBuilder::Ease(float t0, float v0, float t1, float v1) {
+    return AnimationCurve::EaseInOut(t0, v0, t1, v1);
+}
+
+void InterfaceBuilder::ScaleCurves(AnimationClip& clip, const AnimationCurve& curve) {
+    clip.SetCurve("", TransformCurveChannel::LocalScaleX, curve);
+    clip.SetCurve("", TransformCurveChannel::LocalScaleY, curve);
+    clip.SetCurve("", TransformCurveChannel::LocalScaleZ, curve);
+}
+
+} // namespace pelto
