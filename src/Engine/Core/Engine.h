@@ -52,7 +52,8 @@ struct FrameProfile {
 };
 
 // One running game: its scenes, clocks, input, screen, routines and subsystems, and the frame loop.
-// Engines in one process share nothing. The static facades (Time, Input, Screen, SceneManager,
+// Engines in one process share no engine state (the layer names, a project setting, and the
+// cosmetic Random source stay process-wide). The static facades (Time, Input, Screen, SceneManager,
 // FindObjectOfType, ...) read the current engine: the one whose Frame (or constructor, destructor)
 // is running, otherwise the one most recently made current. A new engine makes itself current; when
 // one is destroyed, the engine that was current before it comes back.
