@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ struct FailurePlace {
     bool inBehaviour;
     FramePhase phase;
 };
+
+void PrintTo(const FailurePlace& place, std::ostream* out) {
+    *out << place.name;
+}
 
 class FailureAnywhereTest : public FailurePolicyTest, public ::testing::WithParamInterface<FailurePlace> {};
 

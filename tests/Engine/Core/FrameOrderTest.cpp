@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct FirstUse {
     const char* name;
     bool laterStepFirst; // the stream (or the particle system) before the tween (or the animator)
 };
+
+void PrintTo(const FirstUse& use, std::ostream* out) {
+    *out << use.name;
+}
 
 class FrameOrderTest : public test::EngineFixture, public ::testing::WithParamInterface<FirstUse> {};
 
