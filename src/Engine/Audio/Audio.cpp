@@ -53,7 +53,7 @@ std::vector<float> Audio::RenderLoopback(int frames) {
     for (AudioSource* source : sources_) {
         Sync(*source);
     }
-    output_->SetListenerPaused(AudioListener::pause);
+    output_->SetListenerPaused(AudioListener::IsPaused(engine_));
     return output_->Render(frames);
 }
 
@@ -66,7 +66,7 @@ void Audio::EndFrame() {
     for (AudioSource* source : sources_) {
         Sync(*source);
     }
-    output_->SetListenerPaused(AudioListener::pause);
+    output_->SetListenerPaused(AudioListener::IsPaused(engine_));
     output_->EndFrame(engine_.TimeData().unscaledDelta);
 }
 

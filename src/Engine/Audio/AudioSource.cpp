@@ -40,7 +40,7 @@ void AudioSource::Play() {
     }
     Audio* audio = Device();
     audio->Sync(*this);
-    audio->output().SetListenerPaused(AudioListener::pause);
+    audio->output().SetListenerPaused(AudioListener::IsPaused(engine()));
     const bool stopped = audio->output().State(voice_) == VoiceState::Stopped;
     audio->output().Play(voice_, stopped ? pendingTime_ : 0.0);
     pendingTime_ = 0;

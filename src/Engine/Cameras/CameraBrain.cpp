@@ -39,11 +39,11 @@ void CameraBrain::OnDisable() {
 
 void CameraBrain::ManualUpdate(float deltaTime) {
     // A copy: an extension may enable or disable cameras while they update.
-    const std::vector<VirtualCamera*> cameras = VirtualCamera::Enabled();
+    const std::vector<VirtualCamera*> cameras = VirtualCamera::Enabled(engine());
     for (VirtualCamera* v : cameras) {
         v->UpdateState(deltaTime);
     }
-    VirtualCamera* next = VirtualCamera::Live();
+    VirtualCamera* next = VirtualCamera::Live(engine());
     if (!next) {
         live_.Reset();
         blending_ = false;

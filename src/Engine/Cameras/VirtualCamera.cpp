@@ -10,30 +10,21 @@
 
 namespace pelto {
 
-namespace {
-
-// One engine runs at a time and every enabled camera leaves the list when disabled or destroyed, so
-// a process-wide list is enough.
-std::vector<VirtualCamera*>& EnabledList() {
-    static std::vector<VirtualCamera*> list;
-    return list;
-}
-
-uint64_t nextActivation = 1;
-
-} // namespace
-
-CameraNoise* VirtualCamera::noise() const {
-    return GetComponent<CameraNoise>();
+const std::vector<VirtualCamera*>& VirtualCamera::Enabled(const Engine& engine) {
+    static const std::vector<VirtualCamera*> none;
+    const Registry* registry = engine.FindSubsystem<Registry>();
+    return registry ? registry->enabled : none;
 }
 
 const std::vector<VirtualCamera*>& VirtualCamera::Enabled() {
-    return EnabledList();
+    static const std::vector<VirtualCamera*> none;
+    const Engine* engine = Engine::TryCurrent();
+    return engine ? Enabled(*engine) : none;
 }
 
-VirtualCamera* VirtualCamera::Live() {
+VirtualCamera* VirtualCamera::Live(const Engine& engine) {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : EnabledList()) {
+    for (VirtualCamera* v : Enabled(engine)) {
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activation_ > best->activation_)) {
             best = v;
@@ -42,19 +33,32 @@ VirtualCamera* VirtualCamera::Live() {
     return best;
 }
 
+VirtualCamera* VirtualCamera::Live() {
+    const Engine* engine = Engine::TryCurrent();
+    return engine ? Live(*engine) : nullptr;
+}
+
+CameraNoise* VirtualCamera::noise() const {
+    return GetComponent<CameraNoise>();
+}
+
 void VirtualCamera::OnEnable() {
-    activation_ = nextActivation++;
+    // Every enabled camera leaves the list when disabled or destroyed, so the list needs no other care.
+    Registry& registry = engine().Subsystem<Registry>();
+    activation_ = registry.nextActivation++;
     // A camera coming back starts where its targets are, not damped from where it was left.
     placed_ = false;
     updatedFrame_ = -1;
-    auto& list = EnabledList();
+    auto& list = registry.enabled;
     if (std::find(list.begin(), list.end(), this) == list.end()) {
         list.push_back(this);
     }
 }
 
 void VirtualCamera::OnDisable() {
-    std::erase(EnabledList(), this);
+    if (Registry* registry = engine().FindSubsystem<Registry>()) {
+        std::erase(registry->enabled, this);
+    }
 }
 
 void VirtualCamera::RunExtensions(PipelineStage stage, float deltaTime) {

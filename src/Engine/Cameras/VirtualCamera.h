@@ -13,6 +13,7 @@
 namespace pelto {
 
 class CameraNoise;
+class Engine;
 
 // A camera position the game can switch to. It does not draw: the CameraBrain on the real camera
 // copies the state of the live virtual camera, the enabled one of highest priority, ties going to the
@@ -36,7 +37,7 @@ public:
 
     // The state of the last update.
     const CameraState& state() const { return state_; }
-    // Grows with every enable, across all virtual cameras; 0 before the first.
+    // Grows with every enable, across all virtual cameras of the engine; 0 before the first.
     uint64_t activationOrder() const { return activation_; }
     CameraNoise* noise() const;
 
@@ -44,14 +45,23 @@ public:
     // node is left at the state before the noise, so the shake never builds up.
     const CameraState& UpdateState(float deltaTime);
 
-    // The live camera among the enabled ones, or null.
+    // The live camera among the enabled ones of this engine (or of the current one), or null.
+    static VirtualCamera* Live(const Engine& engine);
     static VirtualCamera* Live();
+    // The enabled cameras of this engine (or of the current one), in the order they were enabled.
+    static const std::vector<VirtualCamera*>& Enabled(const Engine& engine);
     static const std::vector<VirtualCamera*>& Enabled();
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    // The enabled cameras of one engine and its activation count (an engine subsystem).
+    struct Registry {
+        std::vector<VirtualCamera*> enabled;
+        uint64_t nextActivation = 1;
+    };
+
     void RunExtensions(PipelineStage stage, float deltaTime);
 
     CameraState state_{};

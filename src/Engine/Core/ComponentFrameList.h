@@ -1,39 +1,37 @@
 #pragma once
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FailurePolicy.h"
 #include "Engine/Core/FramePhase.h"
-#include "Engine/Core/Log.h"
 
 #include <algorithm>
-#include <exception>
-#include <memory>
 #include <vector>
 
 namespace pelto {
 
 // The enabled components of one kind that a subsystem steps once a frame (animators, particle
-// systems). The first Add in an engine installs one frame hook that steps every listed component in
-// the order they were added; the hook owns the list, so it goes with its engine. Components removed
-// or added while the list is being stepped are skipped or wait for the next frame.
+// systems). Each engine keeps its own list, made by the first Add in that engine, which installs one
+// frame hook in the given phase that steps every listed component in the order they were added.
+// Components removed or added while the list is being stepped are skipped or wait for the next frame.
 template <class T>
 class ComponentFrameList {
 public:
     using Step = void (*)(T&);
 
     static void Add(T& component, FramePhase phase, Step step) {
-        std::shared_ptr<List> list = current_.lock();
         Engine& engine = component.engine();
-        if (!list || list->engine != &engine) {
-            list = std::make_shared<List>();
-            list->engine = &engine;
-            current_ = list;
-            engine.AddHook(phase, [list, step] { Run(*list, step); });
+        List* list = engine.FindSubsystem<List>();
+        if (!list) {
+            list = &engine.AddSubsystem<List>(std::make_unique<List>());
+            list->step = step;
+            engine.AddHook(phase, [list] { Run(*list); });
         }
         list->items.push_back(&component);
     }
 
     static void Remove(T& component) {
-        std::shared_ptr<List> list = current_.lock();
+        Engine& engine = component.engine();
+        List* list = engine.FindSubsystem<List>();
         if (!list) {
             return;
         }
@@ -49,33 +47,37 @@ public:
         }
     }
 
-    static int Count() {
-        std::shared_ptr<List> list = current_.lock();
+    // The listed components of this engine, or of the current one.
+    static int Count(const Engine& engine) {
+        const List* list = engine.FindSubsystem<List>();
         if (!list) {
             return 0;
         }
         return static_cast<int>(
             std::count_if(list->items.begin(), list->items.end(), [](T* c) { return c != nullptr; }));
     }
+    static int Count() {
+        const Engine* engine = Engine::TryCurrent();
+        return engine ? Count(*engine) : 0;
+    }
 
 private:
     struct List {
-        Engine* engine = nullptr;
+        Step step = nullptr;
         std::vector<T*> items;
         int depth = 0;
         bool holes = false;
     };
 
-    static void Run(List& list, Step step) {
+    static void Run(List& list) {
         ++list.depth;
         const size_t count = list.items.size();
         for (size_t i = 0; i < count; ++i) {
             if (T* c = list.items[i]) {
-                try {
-                    step(*c);
-                } catch (const std::exception& e) {
-                    Log::Errorf("stepping \"{}\" failed: {}", c->name(), e.what());
-                }
+                FailurePolicy::Run([&] { list.step(*c); },
+                                   [c](const char* reason) {
+                                       return fmt::format("stepping \"{}\" failed: {}", c->name(), reason);
+                                   });
             }
         }
         if (--list.depth == 0 && list.holes) {
@@ -83,8 +85,6 @@ private:
             list.holes = false;
         }
     }
-
-    static inline std::weak_ptr<List> current_;
 };
 
 } // namespace pelto

@@ -1,7 +1,9 @@
 #include "Engine/Core/Engine.h"
 
 #include "Engine/Audio/Audio.h"
+#include "Engine/Core/EngineScope.h"
 #include "Engine/Core/EngineStartup.h"
+#include "Engine/Core/FailurePolicy.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -9,6 +11,7 @@
 #include "Engine/Storage/PlayerPrefsStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -17,7 +20,25 @@ namespace pelto {
 
 namespace {
 
+// The engine the facades read, and every live engine, the one most recently made current last.
 Engine* current = nullptr;
+
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
+
+bool IsLive(const Engine* engine) {
+    const auto& live = LiveEngines();
+    return engine && std::find(live.begin(), live.end(), engine) != live.end();
+}
+
+Engine* MostRecentlyCurrent() {
+    const auto& live = LiveEngines();
+    return live.empty() ? nullptr : live.back();
+}
+
+std::atomic<size_t> nextSubsystemKey{0};
 
 // Times one step of the frame into the profile.
 class PhaseTimer {
@@ -36,48 +57,55 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-template <class F>
-void CallHook(Behaviour& b, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Errorf("{}.{} on \"{}\" failed: {}", ShortTypeName(typeid(b)), hook, b.name(), e.what());
-    }
-}
-
 } // namespace
 
 Engine::Engine(EngineOptions options)
     : options_(options), routines_(*this), scenes_(*this),
       prefs_(std::make_unique<PlayerPrefsStore>(options_.dataFolder)) {
-    if (current) {
-        throw std::logic_error("only one engine can run at a time");
-    }
-    if (options_.fixedFrameSeconds > 0) {
-        clock_ = std::make_unique<FixedFrameClock>(options_.fixedFrameSeconds);
-    } else {
-        clock_ = std::make_unique<SteadyFrameClock>();
-    }
-    time_.fixedStep = options_.fixedStep;
-    screen_.SetSize(options_.screenWidth, options_.screenHeight);
-    Random::InitState(options_.seed);
-    audio_ = std::make_unique<Audio>(*this, options_.audio);
+    // Current from the start, so everything made below belongs to this engine.
+    Engine* previous = current;
+    LiveEngines().push_back(this);
     current = this;
-    // Last, so the game's start-up settings can use the facades and win over the defaults.
-    EngineStartup::RunAll(*this);
+    try {
+        if (options_.fixedFrameSeconds > 0) {
+            clock_ = std::make_unique<FixedFrameClock>(options_.fixedFrameSeconds);
+        } else {
+            clock_ = std::make_unique<SteadyFrameClock>();
+        }
+        time_.fixedStep = options_.fixedStep;
+        screen_.SetSize(options_.screenWidth, options_.screenHeight);
+        Random::InitState(options_.seed);
+        audio_ = std::make_unique<Audio>(*this, options_.audio);
+        // Last, so the game's start-up settings can use the facades and win over the defaults.
+        EngineStartup::RunAll(*this);
+    } catch (...) {
+        DestroySubsystems();
+        audio_.reset();
+        Forget(previous);
+        throw;
+    }
 }
 
 Engine::~Engine() {
+    Engine* previous = current;
+    current = this;
     shuttingDown_ = true;
     scenes_.UnloadAll();
     Lifecycle::RunDeferredDestroys(*this);
     Lifecycle::EmptyGraveyard(*this);
     graveyardScenes_.clear();
+    // Once no component is left to call them.
+    DestroySubsystems();
     // After every source is gone, and while the hooks it added still exist.
     audio_.reset();
     // After the scenes, whose OnDestroy may still change a preference.
     prefs_->SaveAtShutdown();
-    current = nullptr;
+    Forget(previous);
+}
+
+void Engine::Forget(Engine* previous) {
+    std::erase(LiveEngines(), this);
+    current = previous != this && IsLive(previous) ? previous : MostRecentlyCurrent();
 }
 
 Engine& Engine::Current() {
@@ -91,6 +119,51 @@ Engine* Engine::TryCurrent() {
     return current;
 }
 
+void Engine::MakeCurrent() {
+    auto& live = LiveEngines();
+    std::erase(live, this);
+    live.push_back(this);
+    current = this;
+}
+
+Engine* Engine::Enter(Engine& engine) {
+    Engine* previous = current;
+    current = &engine;
+    return previous;
+}
+
+void Engine::Leave(Engine* previous) {
+    current = IsLive(previous) ? previous : MostRecentlyCurrent();
+}
+
+size_t Engine::NextSubsystemKey() {
+    return nextSubsystemKey++;
+}
+
+void* Engine::StoreSubsystem(size_t key, std::shared_ptr<void> subsystem, const std::type_info& type) {
+    if (key >= subsystems_.size()) {
+        subsystems_.resize(key + 1);
+    }
+    if (subsystems_[key]) {
+        throw std::logic_error("the engine has a " + ShortTypeName(type) + " already");
+    }
+    subsystems_[key] = std::move(subsystem);
+    subsystemOrder_.push_back(key);
+    return subsystems_[key].get();
+}
+
+void Engine::DestroySubsystems() {
+    // One at a time from the newest, so an older one is still there for a newer one's destructor; one
+    // made while they go is destroyed too.
+    while (!subsystemOrder_.empty()) {
+        const size_t key = subsystemOrder_.back();
+        subsystemOrder_.pop_back();
+        std::shared_ptr<void> doomed = std::move(subsystems_[key]);
+        subsystems_[key].reset();
+        doomed.reset();
+    }
+}
+
 int Engine::AddHook(FramePhase phase, Hook hook) {
     switch (phase) {
     case FramePhase::Platform:
@@ -98,7 +171,9 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
     case FramePhase::Physics:
     case FramePhase::Contacts:
     case FramePhase::Tweens:
+    case FramePhase::Streams:
     case FramePhase::Animators:
+    case FramePhase::Particles:
     case FramePhase::Cameras:
     case FramePhase::Render:
     case FramePhase::EndOfFrame:
@@ -107,8 +182,8 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
         // Behaviours and routines own the other steps; a hook there would silently never run.
         throw std::invalid_argument(
             std::string("the frame runs no hooks in its ") + FramePhaseName(phase) +
-            " step; use Platform, Input, Physics, Contacts, Tweens, Animators, Cameras, Render "
-            "or EndOfFrame");
+            " step; use Platform, Input, Physics, Contacts, Tweens, Streams, Animators, Particles, "
+            "Cameras, Render or EndOfFrame");
     }
     if (!hook) {
         throw std::invalid_argument("Engine::AddHook needs a hook, got an empty one");
@@ -142,7 +217,9 @@ void Engine::RunHooks(FramePhase phase) {
     ++hooksRunning_;
     for (size_t i = 0; i < count; ++i) {
         if (const std::shared_ptr<Hook> hook = list[i].hook) {
-            (*hook)();
+            FailurePolicy::Run(*hook, [phase](const char* reason) {
+                return fmt::format("a frame hook of the {} step failed: {}", FramePhaseName(phase), reason);
+            });
         }
     }
     if (--hooksRunning_ == 0 && hooksRemoved_) {
@@ -205,8 +282,9 @@ void Engine::RunFixedSteps() {
         time_.BeginFixedStep();
         {
             PhaseTimer t(profile_, FramePhase::FixedUpdate);
-            ForEachStarted(Behaviour::kFixedUpdateHook,
-                           [](Behaviour& b) { CallHook(b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
+            ForEachStarted(Behaviour::kFixedUpdateHook, [](Behaviour& b) {
+                FailurePolicy::Hook(b, "FixedUpdate", [&] { b.FixedUpdate(); });
+            });
         }
         {
             PhaseTimer t(profile_, FramePhase::Physics);
@@ -229,6 +307,7 @@ void Engine::RunFixedSteps() {
 
 // One frame, in the engine's fixed order. This is the only place the order is written down.
 void Engine::Frame() {
+    EngineScope scope(*this);
     profile_.lastSeconds.fill(0);
     time_.BeginFrame(clock_->NextFrame(), clock_->Now());
     {
@@ -250,7 +329,7 @@ void Engine::Frame() {
     {
         PhaseTimer t(profile_, FramePhase::Update);
         ForEachStarted(Behaviour::kUpdateHook,
-                       [](Behaviour& b) { CallHook(b, "Update", [&] { b.Update(); }); });
+                       [](Behaviour& b) { FailurePolicy::Hook(b, "Update", [&] { b.Update(); }); });
     }
     {
         PhaseTimer t(profile_, FramePhase::FrameWaits);
@@ -261,13 +340,23 @@ void Engine::Frame() {
         RunHooks(FramePhase::Tweens);
     }
     {
+        // After the tweens, so a stream reading a tweened value sees this frame's.
+        PhaseTimer t(profile_, FramePhase::Streams);
+        RunHooks(FramePhase::Streams);
+    }
+    {
         PhaseTimer t(profile_, FramePhase::Animators);
         RunHooks(FramePhase::Animators);
     }
     {
+        // After the animators, so particles emitted from an animated node start from this frame's pose.
+        PhaseTimer t(profile_, FramePhase::Particles);
+        RunHooks(FramePhase::Particles);
+    }
+    {
         PhaseTimer t(profile_, FramePhase::LateUpdate);
         ForEachStarted(Behaviour::kLateUpdateHook,
-                       [](Behaviour& b) { CallHook(b, "LateUpdate", [&] { b.LateUpdate(); }); });
+                       [](Behaviour& b) { FailurePolicy::Hook(b, "LateUpdate", [&] { b.LateUpdate(); }); });
     }
     {
         PhaseTimer t(profile_, FramePhase::Cameras);
@@ -278,7 +367,7 @@ void Engine::Frame() {
         // The overlay pass first, so the renderer hook draws its pictures over everything else.
         render_.overlay.Clear();
         ForEachStarted(Behaviour::kOverlayHook,
-                       [](Behaviour& b) { CallHook(b, "OnOverlay", [&] { b.OnOverlay(); }); });
+                       [](Behaviour& b) { FailurePolicy::Hook(b, "OnOverlay", [&] { b.OnOverlay(); }); });
         RunHooks(FramePhase::Render);
     }
     {
@@ -312,11 +401,12 @@ void Engine::SetApplicationPaused(bool paused) {
         return;
     }
     paused_ = paused;
+    EngineScope scope(*this);
     ++iterating_;
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         if (Behaviour* b = behaviours_[i].behaviour) {
-            CallHook(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+            FailurePolicy::Hook(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
         }
     }
     --iterating_;

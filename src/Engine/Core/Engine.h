@@ -15,7 +15,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace pelto {
@@ -48,9 +51,12 @@ struct FrameProfile {
     int fixedStepsLastFrame = 0;
 };
 
-// One running game: its scenes, clocks, input, screen and routines, and the frame loop. One engine
-// is current at a time (tests make their own); the static facades (Time, Input, Screen,
-// SceneManager) read the current one.
+// One running game: its scenes, clocks, input, screen, routines and subsystems, and the frame loop.
+// Engines in one process share no engine state (the layer names, a project setting, and the
+// cosmetic Random source stay process-wide). The static facades (Time, Input, Screen, SceneManager,
+// FindObjectOfType, ...) read the current engine: the one whose Frame (or constructor, destructor)
+// is running, otherwise the one most recently made current. A new engine makes itself current; when
+// one is destroyed, the engine that was current before it comes back.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -60,6 +66,8 @@ public:
 
     static Engine& Current();
     static Engine* TryCurrent();
+    // Makes this the current engine until another is made current (see EngineScope for a while).
+    void MakeCurrent();
 
     // Runs one frame: every step of FramePhase in order.
     void Frame();
@@ -96,6 +104,19 @@ public:
     // The components whose per-frame hooks the frame runs, in the order they were enabled.
     int liveBehaviourCount() const;
 
+    // The engine's subsystems (physics, tweens, streams, the per-frame component lists, cameras,
+    // ...): at most one of each type, made on first use and owned by the engine. They are destroyed
+    // with it after every scene is gone, in the reverse order of their making.
+    template <class T>
+    T* FindSubsystem() const;
+    // The subsystem of type T, made as T(engine) or T() when there is none yet.
+    template <class T>
+    T& Subsystem();
+    // Hands the engine a subsystem made elsewhere (one with a private constructor). Throws
+    // std::logic_error when there is one of that type already.
+    template <class T>
+    T& AddSubsystem(std::unique_ptr<T> subsystem);
+
     // Finds the first live component of type T on an object active in the hierarchy, across the
     // loaded scenes in load order.
     template <class T>
@@ -106,6 +127,22 @@ public:
 private:
     friend class Lifecycle;
     friend class Behaviour;
+    friend class EngineScope;
+
+    // Makes `engine` current and returns the engine that was; Leave puts that one back (or, when it
+    // is gone, the engine most recently made current).
+    static Engine* Enter(Engine& engine);
+    static void Leave(Engine* previous);
+    void Forget(Engine* previous);
+
+    static size_t NextSubsystemKey();
+    template <class T>
+    static size_t SubsystemKey() {
+        static const size_t key = NextSubsystemKey();
+        return key;
+    }
+    void* StoreSubsystem(size_t key, std::shared_ptr<void> subsystem, const std::type_info& type);
+    void DestroySubsystems();
 
     void RunHooks(FramePhase phase);
     template <class F>
@@ -130,6 +167,10 @@ private:
     FrameProfile profile_;
     std::unique_ptr<PlayerPrefsStore> prefs_;
     std::unique_ptr<Audio> audio_;
+
+    // By type key; the order list says which to destroy first.
+    std::vector<std::shared_ptr<void>> subsystems_;
+    std::vector<size_t> subsystemOrder_;
 
     // Shared, so a hook that adds or removes hooks while its phase runs cannot move or free itself.
     struct HookEntry {
@@ -201,6 +242,33 @@ std::vector<T*> Engine::FindObjectsOfType() const {
         }
     }
     return out;
+}
+
+template <class T>
+T* Engine::FindSubsystem() const {
+    const size_t key = SubsystemKey<T>();
+    return key < subsystems_.size() ? static_cast<T*>(subsystems_[key].get()) : nullptr;
+}
+
+template <class T>
+T& Engine::Subsystem() {
+    if (T* found = FindSubsystem<T>()) {
+        return *found;
+    }
+    if constexpr (std::is_constructible_v<T, Engine&>) {
+        return AddSubsystem(std::make_unique<T>(*this));
+    } else {
+        return AddSubsystem(std::make_unique<T>());
+    }
+}
+
+template <class T>
+T& Engine::AddSubsystem(std::unique_ptr<T> subsystem) {
+    if (!subsystem) {
+        throw std::invalid_argument("Engine::AddSubsystem needs a subsystem, got none");
+    }
+    return *static_cast<T*>(
+        StoreSubsystem(SubsystemKey<T>(), std::shared_ptr<T>(std::move(subsystem)), typeid(T)));
 }
 
 template <class T>

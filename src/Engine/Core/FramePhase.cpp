@@ -24,8 +24,12 @@ const char* FramePhaseName(FramePhase phase) {
         return "frame waits";
     case FramePhase::Tweens:
         return "tweens";
+    case FramePhase::Streams:
+        return "streams";
     case FramePhase::Animators:
         return "animators";
+    case FramePhase::Particles:
+        return "particles";
     case FramePhase::LateUpdate:
         return "late update";
     case FramePhase::Cameras:

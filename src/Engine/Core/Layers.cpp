@@ -1,5 +1,8 @@
 #include "Engine/Core/Layers.h"
 
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/LayerCollisionMatrix.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -18,23 +21,6 @@ std::array<std::string, Layers::Count>& Table() {
         return n;
     }();
     return names;
-}
-
-struct CollisionMatrix {
-    std::array<uint32_t, Layers::Count> masks;
-    uint64_t version = 0;
-    CollisionMatrix() { masks.fill(~0u); }
-};
-
-CollisionMatrix& Matrix() {
-    static CollisionMatrix matrix;
-    return matrix;
-}
-
-void RequireLayer(int index) {
-    if (index < 0 || index >= Layers::Count) {
-        throw std::out_of_range("layer " + std::to_string(index) + " does not exist; layers are 0..31");
-    }
 }
 
 } // namespace
@@ -73,43 +59,41 @@ int Layers::IndexOf(std::string_view name) {
     return -1;
 }
 
+namespace {
+
+// The matrix lives in the engine, made on its first change; until then every pair meets.
+const LayerCollisionMatrix* CurrentMatrix() {
+    const Engine* engine = Engine::TryCurrent();
+    return engine ? engine->FindSubsystem<LayerCollisionMatrix>() : nullptr;
+}
+
+bool IsLayer(int index) {
+    return index >= 0 && index < Layers::Count;
+}
+
+} // namespace
+
 void Layers::SetCollision(int a, int b, bool collide) {
-    RequireLayer(a);
-    RequireLayer(b);
-    auto& m = Matrix();
-    const uint32_t bitA = 1u << a, bitB = 1u << b;
-    if (collide) {
-        m.masks[static_cast<size_t>(a)] |= bitB;
-        m.masks[static_cast<size_t>(b)] |= bitA;
-    } else {
-        m.masks[static_cast<size_t>(a)] &= ~bitB;
-        m.masks[static_cast<size_t>(b)] &= ~bitA;
-    }
-    ++m.version;
+    Engine::Current().Subsystem<LayerCollisionMatrix>().Set(a, b, collide);
 }
 
 bool Layers::Collides(int a, int b) {
-    if (a < 0 || a >= Count || b < 0 || b >= Count) {
-        return false;
-    }
-    return (Matrix().masks[static_cast<size_t>(a)] >> b) & 1u;
+    const LayerCollisionMatrix* matrix = CurrentMatrix();
+    return matrix ? matrix->Collides(a, b) : IsLayer(a) && IsLayer(b);
 }
 
 uint32_t Layers::CollisionMask(int layer) {
-    if (layer < 0 || layer >= Count) {
-        return 0;
-    }
-    return Matrix().masks[static_cast<size_t>(layer)];
+    const LayerCollisionMatrix* matrix = CurrentMatrix();
+    return matrix ? matrix->Mask(layer) : IsLayer(layer) ? ~0u : 0u;
 }
 
 void Layers::ResetCollisionMatrix() {
-    auto& m = Matrix();
-    m.masks.fill(~0u);
-    ++m.version;
+    Engine::Current().Subsystem<LayerCollisionMatrix>().Reset();
 }
 
 uint64_t Layers::CollisionMatrixVersion() {
-    return Matrix().version;
+    const LayerCollisionMatrix* matrix = CurrentMatrix();
+    return matrix ? matrix->version() : 0;
 }
 
 } // namespace pelto

@@ -1,10 +1,10 @@
 #include "Engine/Core/Lifecycle.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FailurePolicy.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/TypeName.h"
 
-#include <exception>
+#include <utility>
 
 namespace pelto {
 
@@ -13,11 +13,7 @@ namespace {
 // A failing hook is logged and the frame goes on, as it would for any other component.
 template <class F>
 void Call(Component& c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Errorf("{}.{} on \"{}\" failed: {}", ShortTypeName(typeid(c)), hook, c.name(), e.what());
-    }
+    FailurePolicy::Hook(c, hook, std::forward<F>(f));
 }
 
 void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {

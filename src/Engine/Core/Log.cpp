@@ -2,20 +2,34 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
 
 namespace pelto {
 
 namespace {
 
+// A sink with the number of its calls under way, so removing it can wait for them to end.
+struct SinkSlot {
+    Log::Sink sink;
+    int calls = 0;
+    std::atomic<bool> removed{false};
+};
+
 struct SinkEntry {
     Log::SinkId id;
-    Log::Sink sink;
+    std::shared_ptr<SinkSlot> slot;
 };
 
 std::mutex& SinkMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+std::condition_variable& SinkCallsEnded() {
+    static std::condition_variable ended;
+    return ended;
 }
 
 std::vector<SinkEntry>& Sinks() {
@@ -25,6 +39,22 @@ std::vector<SinkEntry>& Sinks() {
 
 std::atomic<LogLevel> consoleLevel{LogLevel::Info};
 Log::SinkId nextSinkId = 1;
+
+// The sinks this thread is calling now, innermost last: a sink may log, or remove itself.
+thread_local std::vector<const SinkSlot*> callingHere;
+
+// A sink that logs gets its own line too; past this depth lines only reach stderr, so a sink that
+// always logs cannot recurse without end.
+constexpr size_t kMaxSinkDepth = 4;
+
+// Ends the calls of slots[from, to), made or given up.
+void Release(const std::vector<std::shared_ptr<SinkSlot>>& slots, size_t from, size_t to) {
+    std::lock_guard lock(SinkMutex());
+    for (size_t i = from; i < to; ++i) {
+        --slots[i]->calls;
+    }
+    SinkCallsEnded().notify_all();
+}
 
 } // namespace
 
@@ -44,26 +74,65 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogEntry entry{level, std::string(message)};
-    std::lock_guard lock(SinkMutex());
-    if (level >= consoleLevel.load()) {
-        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), entry.message.c_str());
+    // The sinks are called outside the lock, so one may log or add and remove sinks itself.
+    std::vector<std::shared_ptr<SinkSlot>> slots;
+    {
+        std::lock_guard lock(SinkMutex());
+        if (level >= consoleLevel.load()) {
+            std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), entry.message.c_str());
+        }
+        if (callingHere.size() >= kMaxSinkDepth) {
+            return;
+        }
+        slots.reserve(Sinks().size());
+        for (const auto& e : Sinks()) {
+            ++e.slot->calls;
+            slots.push_back(e.slot);
+        }
     }
-    for (const auto& s : Sinks()) {
-        s.sink(entry);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        SinkSlot& slot = *slots[i];
+        if (slot.removed.load()) {
+            Release(slots, i, i + 1);
+            continue;
+        }
+        callingHere.push_back(&slot);
+        try {
+            slot.sink(entry);
+        } catch (...) {
+            // The throw goes on to the writer, as it always did, without leaving a remover waiting.
+            callingHere.pop_back();
+            Release(slots, i, slots.size());
+            throw;
+        }
+        callingHere.pop_back();
+        Release(slots, i, i + 1);
     }
 }
 
 Log::SinkId Log::AddSink(Sink sink) {
     std::lock_guard lock(SinkMutex());
     SinkId id = nextSinkId++;
-    Sinks().push_back({id, std::move(sink)});
+    auto slot = std::make_shared<SinkSlot>();
+    slot->sink = std::move(sink);
+    Sinks().push_back({id, std::move(slot)});
     return id;
 }
 
 void Log::RemoveSink(SinkId id) {
-    std::lock_guard lock(SinkMutex());
+    std::unique_lock lock(SinkMutex());
     auto& sinks = Sinks();
-    std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
+    auto it = std::find_if(sinks.begin(), sinks.end(), [id](const SinkEntry& e) { return e.id == id; });
+    if (it == sinks.end()) {
+        return;
+    }
+    std::shared_ptr<SinkSlot> slot = it->slot;
+    sinks.erase(it);
+    slot->removed = true;
+    // Once this returns the sink is never called again: calls under way on other threads end first
+    // (calls on this thread, when a sink removes itself, cannot be waited for and need not be).
+    const auto here = static_cast<int>(std::count(callingHere.begin(), callingHere.end(), slot.get()));
+    SinkCallsEnded().wait(lock, [&] { return slot->calls <= here; });
 }
 
 void Log::SetConsoleLevel(LogLevel level) {

@@ -20,7 +20,9 @@ struct LogEntry {
 };
 
 // The engine's log. Lines go to every sink; the default sink writes to stderr at the configured level
-// and up. Thread-safe, since the network-time worker logs too.
+// and up. Thread-safe, since the network-time worker logs too. Sinks are called outside the log's lock,
+// so a sink may log (its line reaches the sinks too, a few levels deep) or add and remove sinks; once
+// RemoveSink returns, that sink is not called again.
 class Log {
 public:
     using Sink = std::function<void(const LogEntry&)>;

@@ -79,7 +79,7 @@ void ParticleSystem::StepFrame(ParticleSystem& system) {
 }
 
 void ParticleSystem::OnEnable() {
-    ComponentFrameList<ParticleSystem>::Add(*this, FramePhase::Animators, &ParticleSystem::StepFrame);
+    ComponentFrameList<ParticleSystem>::Add(*this, FramePhase::Particles, &ParticleSystem::StepFrame);
     if (main.playOnAwake && subEmitterOf_ == 0) {
         Play();
     }

@@ -16,8 +16,9 @@ namespace pelto {
 
 // A small particle system: it emits particles from its node over `main.duration` (by rate and in
 // bursts), moves them by their speed and gravity, ends them after their lifetime, lays trails behind
-// them and lets sub-emitters burst at their births and deaths. It is stepped once a frame, after the
-// animators, on scaled time; the renderer draws `particles()`.
+// them and lets sub-emitters burst at their births and deaths. It is stepped once a frame in the
+// frame's Particles step, after the animators (so it sees this frame's pose), on scaled time; the
+// renderer draws `particles()`.
 class ParticleSystem final : public Behaviour {
 public:
     struct MainModule {

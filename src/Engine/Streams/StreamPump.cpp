@@ -2,9 +2,9 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Engine.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Core/FailurePolicy.h"
 
-#include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace pelto {
@@ -14,13 +14,11 @@ StreamSubscription StreamPump::Add(Component& owner, std::function<void()> sampl
         throw std::invalid_argument("a per-frame stream needs a sampler, got an empty one");
     }
     Engine& engine = owner.engine();
-    std::shared_ptr<Pump> pump = current_.lock();
-    if (!pump || pump->engine != &engine) {
-        pump = std::make_shared<Pump>();
-        pump->engine = &engine;
-        current_ = pump;
-        // The hook owns the pump, so the streams go with their engine.
-        engine.AddHook(FramePhase::Tweens, [pump] { Run(*pump); });
+    Pump* pump = engine.FindSubsystem<Pump>();
+    if (!pump) {
+        // The engine owns the pump, so the streams go with their engine.
+        pump = &engine.AddSubsystem(std::make_unique<Pump>());
+        engine.AddHook(FramePhase::Streams, [pump] { Run(*pump); });
     }
     auto token = std::make_shared<StreamSubscription::Token>();
     pump->entries.push_back({Ref<Component>(owner), std::move(sample), token});
@@ -28,7 +26,12 @@ StreamSubscription StreamPump::Add(Component& owner, std::function<void()> sampl
 }
 
 int StreamPump::Count() {
-    std::shared_ptr<Pump> pump = current_.lock();
+    const Engine* engine = Engine::TryCurrent();
+    return engine ? Count(*engine) : 0;
+}
+
+int StreamPump::Count(const Engine& engine) {
+    const Pump* pump = engine.FindSubsystem<Pump>();
     if (!pump) {
         return 0;
     }
@@ -52,12 +55,11 @@ void StreamPump::Run(Pump& pump) {
             continue;
         }
         std::function<void()> sample = pump.entries[i].sample;
-        try {
-            sample();
-        } catch (const std::exception& e) {
+        FailurePolicy::Run(sample, [&pump, i](const char* reason) {
             const Component* owner = pump.entries[i].owner.Get();
-            Log::Errorf("a per-frame stream of \"{}\" failed: {}", owner ? owner->name() : "?", e.what());
-        }
+            return fmt::format("a per-frame stream of \"{}\" failed: {}", owner ? owner->name() : "?",
+                               reason);
+        });
     }
     std::erase_if(pump.entries, [](const Entry& e) {
         if (Ended(e)) {

@@ -1,17 +1,12 @@
 #include "Engine/Tween/TweenManager.h"
 
 #include "Engine/Core/Engine.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Core/FailurePolicy.h"
 #include "Engine/Tween/TweenState.h"
-
-#include <exception>
 
 namespace pelto {
 
 namespace {
-
-std::weak_ptr<TweenManager> currentManager;
-const Engine* currentOwner = nullptr;
 
 bool Gone(const std::shared_ptr<TweenState>& t) {
     return t->killed || t->parent != nullptr;
@@ -23,14 +18,12 @@ TweenManager& TweenManager::Of(Engine& engine) {
     if (TweenManager* m = Find(engine)) {
         return *m;
     }
-    std::shared_ptr<TweenManager> manager(new TweenManager());
-    engine.AddHook(FramePhase::Tweens, [manager, &engine] {
+    TweenManager& manager = engine.AddSubsystem(std::unique_ptr<TweenManager>(new TweenManager()));
+    engine.AddHook(FramePhase::Tweens, [&manager, &engine] {
         const TimeState& time = engine.TimeData();
-        manager->Update(time.delta, time.unscaledDelta);
+        manager.Update(time.delta, time.unscaledDelta);
     });
-    currentManager = manager;
-    currentOwner = &engine;
-    return *manager;
+    return manager;
 }
 
 TweenManager& TweenManager::Current() {
@@ -38,10 +31,7 @@ TweenManager& TweenManager::Current() {
 }
 
 TweenManager* TweenManager::Find(const Engine& engine) {
-    if (currentOwner != &engine) {
-        return nullptr;
-    }
-    return currentManager.lock().get();
+    return engine.FindSubsystem<TweenManager>();
 }
 
 TweenManager::~TweenManager() {
@@ -67,11 +57,13 @@ void TweenManager::Update(double scaledSeconds, double unscaledSeconds) {
         if (Gone(t)) {
             continue;
         }
-        try {
-            t->Step(t->unscaledTime ? unscaledSeconds : scaledSeconds);
-        } catch (const std::exception& e) {
-            Log::Errorf("a tween{} failed and was killed: {}", t->id.empty() ? "" : " \"" + t->id + "\"",
-                        e.what());
+        const bool stepped =
+            FailurePolicy::Run([&] { t->Step(t->unscaledTime ? unscaledSeconds : scaledSeconds); },
+                               [&t](const char* reason) {
+                                   return fmt::format("a tween{} failed and was killed: {}",
+                                                      t->id.empty() ? "" : " \"" + t->id + "\"", reason);
+                               });
+        if (!stepped) {
             t->killed = true;
         }
     }

@@ -8,9 +8,9 @@ namespace pelto {
 class Engine;
 class TweenState;
 
-// The live tweens of one engine, advanced once a frame in its Tweens step. Made on first use; the
-// frame hook owns it, so it dies with its engine. Tweens made during the pass start next frame;
-// killed tweens leave the list at the start of the next pass, never under a running callback.
+// The live tweens of one engine, advanced once a frame in its Tweens step. Made on first use and
+// owned by the engine (a subsystem), so it dies with its engine. Tweens made during the pass start next
+// frame; killed tweens leave the list at the start of the next pass, never under a running callback.
 class TweenManager {
 public:
     static TweenManager& Of(Engine& engine);

@@ -72,11 +72,6 @@ SceneObject* GetEventHandler(SceneObject* o) {
 
 } // namespace
 
-namespace {
-// Enabled event systems; with only one, it is the current one and the frame need not search for it.
-int enabledSystems = 0;
-} // namespace
-
 EventSystem* EventSystem::current() {
     Engine* engine = Engine::TryCurrent();
     return engine ? engine->FindObjectOfType<EventSystem>() : nullptr;
@@ -139,9 +134,10 @@ void EventSystem::SetSelectedGameObject(SceneObject* object) {
 void EventSystem::OnEnable() {
     if (hookId_ == 0) {
         // The Input step runs after the platform's events are applied and before Start and Update.
-        ++enabledSystems;
-        hookId_ = engine().AddHook(FramePhase::Input, [this] {
-            if (enabledSystems == 1 || current() == this) {
+        Census& census = engine().Subsystem<Census>();
+        ++census.enabled;
+        hookId_ = engine().AddHook(FramePhase::Input, [this, &census] {
+            if (census.enabled == 1 || engine().FindObjectOfType<EventSystem>() == this) {
                 Process();
             }
         });
@@ -152,7 +148,9 @@ void EventSystem::OnDisable() {
     if (hookId_ != 0) {
         engine().RemoveHook(hookId_);
         hookId_ = 0;
-        --enabledSystems;
+        if (Census* census = engine().FindSubsystem<Census>()) {
+            --census->enabled;
+        }
     }
     // A pointer held on a control is let go, so nothing stays pressed or highlighted.
     if (pressed_) {

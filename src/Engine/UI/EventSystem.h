@@ -54,6 +54,12 @@ public:
     void OnDisable() override;
 
 private:
+    // The enabled event systems of one engine; with only one, it is the current one and the frame
+    // need not search for it.
+    struct Census {
+        int enabled = 0;
+    };
+
     void HandleEnterExit(SceneObject* target);
     void Press(SceneObject* target);
     void Release(SceneObject* target);

@@ -14,11 +14,6 @@ namespace {
 // Sources on the null output: no sound, but the same timing a device would give, frame for frame.
 class AudioSourceTest : public test::EngineFixture {
 protected:
-    void TearDown() override {
-        AudioListener::pause = false;
-        EngineFixture::TearDown();
-    }
-
     AudioSource& NewSource(std::shared_ptr<AudioClip> withClip) {
         auto& source = SceneObject::Create("speaker").AddComponent<AudioSource>();
         source.clip = std::move(withClip);

@@ -27,10 +27,6 @@ protected:
         Boot(options);
         ASSERT_EQ(E().AudioDevice().kind(), AudioOutputKind::Loopback);
     }
-    void TearDown() override {
-        AudioListener::pause = false;
-        EngineFixture::TearDown();
-    }
 
     AudioSource& NewSource(std::shared_ptr<AudioClip> withClip) {
         auto& source = SceneObject::Create("speaker").AddComponent<AudioSource>();

@@ -1,4 +1,5 @@
 #include "Engine/Core/Layers.h"
+#include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,8 @@
 namespace pelto {
 namespace {
 
-class LayerCollisionTest : public ::testing::Test {
-protected:
-    // The matrix is process-wide: leave it as the next test expects it.
-    void TearDown() override { Layers::ResetCollisionMatrix(); }
-};
+// The matrix belongs to the engine: each test's fresh engine starts with every pair meeting.
+using LayerCollisionTest = test::EngineFixture;
 
 TEST_F(LayerCollisionTest, TheCollisionMatrixIsSymmetricAndChecksItsLayers) {
     EXPECT_TRUE(Layers::Collides(3, 20));
@@ -26,6 +24,21 @@ TEST_F(LayerCollisionTest, TheCollisionMatrixIsSymmetricAndChecksItsLayers) {
     EXPECT_FALSE(Layers::Collides(0, 40));
     Layers::ResetCollisionMatrix();
     EXPECT_TRUE(Layers::Collides(3, 20));
+}
+
+TEST_F(LayerCollisionTest, ANewEngineStartsWithEveryPairMeetingAndWithoutOneTheMatrixCannotChange) {
+    Layers::SetCollision(4, 9, false);
+    Boot(EngineOptions{});
+    EXPECT_TRUE(Layers::Collides(4, 9)) << "the change went with the old engine";
+    EXPECT_EQ(Layers::CollisionMask(9), ~0u);
+
+    engine.reset();
+    ASSERT_EQ(Engine::TryCurrent(), nullptr);
+    EXPECT_TRUE(Layers::Collides(4, 9)) << "with no engine, every pair meets";
+    EXPECT_FALSE(Layers::Collides(4, 32));
+    EXPECT_EQ(Layers::CollisionMask(-1), 0u);
+    EXPECT_THROW(Layers::SetCollision(4, 9, false), std::logic_error);
+    EXPECT_THROW(Layers::ResetCollisionMatrix(), std::logic_error);
 }
 
 } // namespace

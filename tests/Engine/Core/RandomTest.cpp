@@ -55,7 +55,9 @@ TEST_F(RandomTest, SeedZeroStillGivesAWorkingState) {
     EXPECT_GT(std::set<int>(draws.begin(), draws.end()).size(), 1u);
 }
 
-TEST_F(RandomTest, AllZeroStateIsRefused) { EXPECT_THROW(Random::SetState({}), std::invalid_argument); }
+TEST_F(RandomTest, AllZeroStateIsRefused) {
+    EXPECT_THROW(Random::SetState({}), std::invalid_argument);
+}
 
 TEST_F(RandomTest, IntRangeCoversItsHalfOpenRange) {
     Random::InitState(1);

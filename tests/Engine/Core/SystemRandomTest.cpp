@@ -26,19 +26,19 @@ TEST_P(SystemRandomKnownSequence, NextGivesThePublishedValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, SystemRandomKnownSequence,
-    testing::Values(
-        KnownSequence{0, {1559595546, 1755192844, 1649316166, 1198642031, 442452829, 1200195957, 1945678308,
-                          949569752, 2099272109, 587775847}},
-        KnownSequence{1, {534011718, 237820880, 1002897798, 1657007234, 1412011072}},
-        KnownSequence{7, {822959691, 1871007331, 1419354884, 112231158, 786909589}},
-        KnownSequence{19, {1400855637, 842412939, 104785409, 1317646300, 1684190270}},
-        KnownSequence{42, {1434747710, 302596119, 269548474}},
-        // A negative seed counts by its absolute value.
-        KnownSequence{-7, {822959691, 1871007331, 1419354884}},
-        // The largest seed goes through 32-bit wrap-around while seeding.
-        KnownSequence{INT_MAX, {1559595546, 1755192844, 1649316172}},
-        // The smallest seed has no absolute value and stands for the largest.
-        KnownSequence{INT_MIN, {1559595546, 1755192844, 1649316172}}));
+    testing::Values(KnownSequence{0,
+                                  {1559595546, 1755192844, 1649316166, 1198642031, 442452829, 1200195957,
+                                   1945678308, 949569752, 2099272109, 587775847}},
+                    KnownSequence{1, {534011718, 237820880, 1002897798, 1657007234, 1412011072}},
+                    KnownSequence{7, {822959691, 1871007331, 1419354884, 112231158, 786909589}},
+                    KnownSequence{19, {1400855637, 842412939, 104785409, 1317646300, 1684190270}},
+                    KnownSequence{42, {1434747710, 302596119, 269548474}},
+                    // A negative seed counts by its absolute value.
+                    KnownSequence{-7, {822959691, 1871007331, 1419354884}},
+                    // The largest seed goes through 32-bit wrap-around while seeding.
+                    KnownSequence{INT_MAX, {1559595546, 1755192844, 1649316172}},
+                    // The smallest seed has no absolute value and stands for the largest.
+                    KnownSequence{INT_MIN, {1559595546, 1755192844, 1649316172}}));
 
 TEST(SystemRandomTest, NextBelowScalesTheSampleAndTruncates) {
     SystemRandom seed42(42);

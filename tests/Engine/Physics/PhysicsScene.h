@@ -20,13 +20,12 @@
 
 namespace pelto::test {
 
-// A headless engine with small scene builders for physics play tests. The layer names and the
-// collision matrix are process-wide, so each test leaves them as it found them.
+// A headless engine with small scene builders for physics play tests. The layer names are
+// process-wide, so each test leaves them as it found them (the collision matrix goes with the engine).
 class PhysicsFixture : public EngineFixture {
 protected:
     void TearDown() override {
         EngineFixture::TearDown();
-        Layers::ResetCollisionMatrix();
         for (int i = Layers::FirstGameLayer; i < Layers::Count; ++i) {
             Layers::Define(i, "");
         }

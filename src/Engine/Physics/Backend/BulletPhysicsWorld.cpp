@@ -241,9 +241,6 @@ struct ContactEvent {
     Collision forB;
 };
 
-std::weak_ptr<PhysicsWorld> currentWorld;
-const Engine* currentOwner = nullptr;
-
 template <class F>
 void Deliver(Behaviour& b, const char* hook, F&& f) {
     try {
@@ -1146,23 +1143,16 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     if (PhysicsWorld* w = Find(engine)) {
         return *w;
     }
-    std::shared_ptr<PhysicsWorld> world(new PhysicsWorld(engine));
-    // The frame's hooks own the world, so it lives exactly as long as its engine.
+    // The engine owns the world, so it lives exactly as long as its engine.
+    PhysicsWorld& world = engine.AddSubsystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine)));
     engine.AddHook(FramePhase::Physics,
-                   [world, &engine] { world->Step(static_cast<float>(engine.TimeData().fixedStep)); });
-    PhysicsWorld* raw = world.get();
-    engine.AddHook(FramePhase::Contacts, [raw] { raw->DispatchContacts(); });
-    currentWorld = world;
-    currentOwner = &engine;
-    return *raw;
+                   [&world, &engine] { world.Step(static_cast<float>(engine.TimeData().fixedStep)); });
+    engine.AddHook(FramePhase::Contacts, [&world] { world.DispatchContacts(); });
+    return world;
 }
 
 PhysicsWorld* PhysicsWorld::Find(const Engine& engine) {
-    if (currentOwner != &engine) {
-        return nullptr;
-    }
-    auto w = currentWorld.lock();
-    return w.get();
+    return engine.FindSubsystem<PhysicsWorld>();
 }
 
 void PhysicsWorld::Add(Collider& collider) {
