@@ -32,14 +32,6 @@ uint64_t Transform::latestChangeVersion() {
     return changeStamps.load(std::memory_order_relaxed);
 }
 
-uint64_t Transform::changeVersion() const {
-    uint64_t v = changeStamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) {
-        v = std::max(v, t->changeStamp_);
-    }
-    return v;
-}
-
 void Transform::Changed() {
     changeStamp_ = NextChangeStamp();
     MarkDirty();

@@ -84,7 +84,13 @@ public:
     // Grows whenever the world placement may have changed: the node's own position, rotation, scale
     // or parent, or any ancestor's. Each watcher keeps the value it saw last and compares, so any
     // number of them can watch the same node. Reading walks up the parents.
-    uint64_t changeVersion() const;
+    uint64_t changeVersion() const {
+        uint64_t v = changeStamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) {
+            v = t->changeStamp_ > v ? t->changeStamp_ : v;
+        }
+        return v;
+    }
     // The newest value any node has taken: while it stays put, no node anywhere has moved.
     static uint64_t latestChangeVersion();
 

@@ -62,6 +62,10 @@ public:
     int colliderCount() const;
     int bodyCount() const;
 
+    // Queries look only at the colliders whose boxes lie near them (on by default). Off, they test
+    // every collider, as a reference the culled answers must equal exactly.
+    void SetQueryCulling(bool on);
+
     // The library side, defined in the backend only.
     struct Impl;
 

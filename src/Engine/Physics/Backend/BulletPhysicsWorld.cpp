@@ -361,6 +361,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderSlot*> candidates;
     btAlignedObjectArray<const btDbvtNode*> treeStack;
     LeafCollector collector;
+    bool culling = true;
 
     float StepSeconds() const { return static_cast<float>(engine.TimeData().fixedStep); }
 
@@ -470,7 +471,7 @@ struct PhysicsWorld::Impl {
 
     // How far a box in the tree may lie beyond what it must cover before it is moved: a collider
     // moving a little each frame is then re-placed in the tree only now and then.
-    static constexpr float kTreeMargin = 0.25f;
+    static constexpr float kTreeMargin = 1.0f;
 
     // The tree's box for a collider: its shape's box and the query padding (Pad), doubled, so the
     // tree's own float rounding can never lose a collider the exact tests would have met.
@@ -518,7 +519,21 @@ struct PhysicsWorld::Impl {
     static bool ByOrder(const ColliderSlot* a, const ColliderSlot* b) { return a->order < b->order; }
 
     // The colliders whose tree boxes touch the box of `radius` around `position`, in list order.
+    // Without culling: every collider with a shape.
+    void AllCandidates() {
+        candidates.clear();
+        for (auto& sp : colliders) {
+            if (sp->shape()) {
+                candidates.push_back(sp.get());
+            }
+        }
+    }
+
     void BoxCandidates(Vector3 position, float radius) {
+        if (!culling) {
+            AllCandidates();
+            return;
+        }
         candidates.clear();
         if (queryTree.m_root) {
             const float r = radius * (1 + 1e-5f);
@@ -1135,6 +1150,10 @@ struct PhysicsWorld::Impl {
     // The colliders whose tree boxes, grown by `reach` on every side, the ray meets within its
     // length, in list order.
     void RayCandidates(const Ray& ray, float reach) {
+        if (!culling) {
+            AllCandidates();
+            return;
+        }
         candidates.clear();
         if (queryTree.m_root) {
             // An endless ray ends beyond the far side of everything there is.
@@ -1527,6 +1546,10 @@ int PhysicsWorld::colliderCount() const {
 
 int PhysicsWorld::bodyCount() const {
     return static_cast<int>(impl_->bodies.size());
+}
+
+void PhysicsWorld::SetQueryCulling(bool on) {
+    impl_->culling = on;
 }
 
 } // namespace pelto
