@@ -518,7 +518,6 @@ struct PhysicsWorld::Impl {
 
     static bool ByOrder(const ColliderSlot* a, const ColliderSlot* b) { return a->order < b->order; }
 
-    // The colliders whose tree boxes touch the box of `radius` around `position`, in list order.
     // Without culling: every collider with a shape.
     void AllCandidates() {
         candidates.clear();
@@ -529,6 +528,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // The colliders whose tree boxes touch the box of `radius` around `position`, in list order.
     void BoxCandidates(Vector3 position, float radius) {
         if (!culling) {
             AllCandidates();
@@ -802,7 +802,8 @@ struct PhysicsWorld::Impl {
             if (!all && !moved && *w.layer == w.seenLayer && !(dirtyOnes && s.dirty)) {
                 continue;
             }
-            w.seenPose = version;
+            // Read afresh: a collider added since the last sync has not seen its node yet.
+            w.seenPose = nodesMoved ? version : w.node->changeVersion();
             w.seenLayer = *w.layer;
             s.dirty = false;
             Collider& c = *s.collider;
