@@ -1,10 +1,12 @@
 // Physics hot paths: a step of ten pins and a ball, the closest point on a 160-vertex convex hull,
-// and rebuilding that hull when its mesh is assigned again (the snowball does it every frame).
+// rebuilding that hull when its mesh is assigned again (the snowball does it every frame), and
+// queries (ray, sphere sweep, overlap) in a field of 2,000 colliders with a few dozen moving.
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/Physics.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/SphereCollider.h"
@@ -155,6 +157,137 @@ void BM_RebuildHull(benchmark::State& state) {
     state.counters["hullVertices"] = static_cast<double>(collider.hull().vertices().size());
 }
 BENCHMARK(BM_RebuildHull)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- queries in a field ----
+
+// A deterministic spread, so every run (and every build compared) sees the same field.
+struct FieldRandom {
+    uint32_t state = 12345;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+constexpr int kFieldColliders = 2000;
+constexpr int kFieldMovers = 40;
+constexpr float kFieldSize = 200;
+
+struct Field {
+    std::vector<Transform*> movers;
+    std::vector<Vector3> origins;
+    std::vector<Vector3> directions;
+};
+
+// 2,000 colliders on a 200 x 200 m field: boxes and balls standing still, and 40 balls on
+// kinematic bodies that the benchmark moves. The rays are a mix of ground probes (straight down)
+// and 40 m sight lines across the field at knee height.
+Field BuildField() {
+    Field field;
+    FieldRandom r;
+    for (int i = 0; i < kFieldColliders - kFieldMovers; ++i) {
+        auto& o = SceneObject::Create(i % 2 ? "Rock" : "Crate");
+        o.transform().SetPosition(
+            Vector3((r.Next() - 0.5f) * kFieldSize, r.Next() * 2, (r.Next() - 0.5f) * kFieldSize));
+        o.transform().SetRotation(Quaternion::Euler(0, r.Next() * 360, 0));
+        if (i % 2) {
+            o.AddComponent<SphereCollider>().SetRadius(0.3f + r.Next());
+        } else {
+            o.AddComponent<BoxCollider>().SetSize(
+                Vector3(0.5f + r.Next() * 2, 0.5f + r.Next(), 0.5f + r.Next() * 2));
+        }
+    }
+    for (int i = 0; i < kFieldMovers; ++i) {
+        auto& o = SceneObject::Create("Mover");
+        o.transform().SetPosition(
+            Vector3((r.Next() - 0.5f) * kFieldSize, 0.5f, (r.Next() - 0.5f) * kFieldSize));
+        o.AddComponent<SphereCollider>().SetRadius(0.5f);
+        o.AddComponent<Rigidbody>().SetIsKinematic(true);
+        field.movers.push_back(&o.transform());
+    }
+    for (int i = 0; i < 64; ++i) {
+        if (i % 2) {
+            field.origins.emplace_back((r.Next() - 0.5f) * kFieldSize, 10, (r.Next() - 0.5f) * kFieldSize);
+            field.directions.push_back(Vector3::Down());
+        } else {
+            float a = r.Next() * 2 * kPi;
+            field.origins.emplace_back((r.Next() - 0.5f) * kFieldSize, 0.5f, (r.Next() - 0.5f) * kFieldSize);
+            field.directions.emplace_back(std::cos(a), 0, std::sin(a));
+        }
+    }
+    return field;
+}
+
+// The movers take a small step each, as a frame of play would move them.
+void MoveField(Field& field, int frame) {
+    for (size_t k = 0; k < field.movers.size(); ++k) {
+        Transform& t = *field.movers[k];
+        float a = 0.05f * static_cast<float>(frame) + static_cast<float>(k);
+        t.SetPosition(t.position() + Vector3(0.1f * std::cos(a), 0, 0.1f * std::sin(a)));
+    }
+}
+
+// What a query case does: 0 a nearest-hit ray, 1 a nearest-hit sphere sweep of radius 0.5,
+// 2 an overlap sphere of radius 2. state.range(1): 1 moves the movers before every query (as
+// between the frames of play), 0 leaves everything still.
+void BM_FieldQuery(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Warning);
+    Engine engine;
+    Field field = BuildField();
+    PhysicsWorld& world = PhysicsWorld::Of(engine);
+    world.Step(0.02f);
+    const int64_t kind = state.range(0);
+    const bool moving = state.range(1) == 1;
+    int frame = 0;
+    size_t i = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        if (moving) {
+            MoveField(field, ++frame);
+        }
+        const Vector3 origin = field.origins[i % field.origins.size()];
+        const Vector3 direction = field.directions[i % field.directions.size()];
+        ++i;
+        RaycastHit hit;
+        bool met = false;
+        if (kind == 0) {
+            met = Physics::Raycast(origin, direction, hit, 40);
+        } else if (kind == 1) {
+            met = Physics::SphereCast(origin, 0.5f, direction, hit, 40);
+        } else {
+            met = !Physics::OverlapSphere(origin + direction * 10, 2).empty();
+        }
+        hits += met ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hitRate"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(i));
+    state.counters["colliders"] = static_cast<double>(world.colliderCount());
+}
+BENCHMARK(BM_FieldQuery)
+    ->ArgNames({"kind", "moving"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A fixed step of the field with the movers moved before it: the sync of the moved, the broadphase
+// and the contact bookkeeping of a scene that is mostly standing still.
+void BM_FieldStep(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Warning);
+    Engine engine;
+    Field field = BuildField();
+    PhysicsWorld& world = PhysicsWorld::Of(engine);
+    world.Step(0.02f);
+    int frame = 0;
+    for (auto _ : state) {
+        MoveField(field, ++frame);
+        world.Step(0.02f);
+    }
+}
+BENCHMARK(BM_FieldStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pelto

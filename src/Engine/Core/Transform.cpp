@@ -6,6 +6,7 @@
 #include "Engine/Core/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace pelto {
@@ -16,9 +17,25 @@ float SafeDiv(float a, float b) {
     return std::fabs(b) < 1e-12f ? 0.0f : a / b;
 }
 
+// One sequence for every node in the process, so a stamp is newer than anything seen before it.
+std::atomic<uint64_t> changeStamps{0};
+
 } // namespace
 
 Transform::~Transform() = default;
+
+uint64_t Transform::NextChangeStamp() {
+    return changeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t Transform::latestChangeVersion() {
+    return changeStamps.load(std::memory_order_relaxed);
+}
+
+void Transform::Changed() {
+    changeStamp_ = NextChangeStamp();
+    MarkDirty();
+}
 
 void Transform::MarkDirty() {
     if (worldDirty_ && hasChanged) {
@@ -33,12 +50,12 @@ void Transform::MarkDirty() {
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    MarkDirty();
+    Changed();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = Quaternion::Normalize(q);
-    MarkDirty();
+    Changed();
 }
 
 Vector3 Transform::localEulerAngles() const {
@@ -51,7 +68,7 @@ void Transform::SetLocalEulerAngles(Vector3 degrees) {
 
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
-    MarkDirty();
+    Changed();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -211,6 +228,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             }
         }
     }
+    changeStamp_ = NextChangeStamp();
     worldDirty_ = false; // force MarkDirty to walk the subtree
     hasChanged = false;
     MarkDirty();

@@ -5,6 +5,7 @@
 #include "Engine/Math/Quaternion.h"
 #include "Engine/Math/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -76,13 +77,30 @@ public:
     Transform* Find(std::string_view path) const;
     void DetachChildren();
 
-    // Set whenever the placement changes; whoever consumes it (physics) clears it.
+    // Set whenever the placement changes (its own or an ancestor's); cleared by whoever reads it, so
+    // it serves one reader only. Engine systems watch changeVersion() instead.
     bool hasChanged = true;
+
+    // Grows whenever the world placement may have changed: the node's own position, rotation, scale
+    // or parent, or any ancestor's. Each watcher keeps the value it saw last and compares, so any
+    // number of them can watch the same node. Reading walks up the parents.
+    uint64_t changeVersion() const {
+        uint64_t v = changeStamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) {
+            v = t->changeStamp_ > v ? t->changeStamp_ : v;
+        }
+        return v;
+    }
+    // The newest value any node has taken: while it stays put, no node anywhere has moved.
+    static uint64_t latestChangeVersion();
 
 private:
     friend class SceneObject;
     friend class Lifecycle;
 
+    static uint64_t NextChangeStamp();
+    // The node itself changed: a new stamp, and the world placement of it and its subtree is stale.
+    void Changed();
     void MarkDirty();
     void RemoveChild(Transform* child);
 
@@ -93,6 +111,8 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_;
     mutable bool worldDirty_ = true;
+    // When the node itself last changed; changeVersion() is the newest stamp up the parent chain.
+    uint64_t changeStamp_ = NextChangeStamp();
 };
 
 } // namespace pelto

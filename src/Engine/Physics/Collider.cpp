@@ -52,6 +52,7 @@ void Collider::OnDisable() {
 
 void Collider::ShapeChanged() {
     ++shapeVersion_;
+    PhysicsWorld::ShapeChanged(*this);
 }
 
 } // namespace pelto

@@ -18,7 +18,8 @@ class Rigidbody;
 //
 // Nodes and bodies meet here: before each step and each query, colliders and kinematic bodies take
 // their nodes' placement (and any node moved by hand carries its dynamic body with it); after each
-// step, dynamic bodies write theirs back.
+// step, dynamic bodies write theirs back. Only what changed since is looked at again: nodes by their
+// change version, geometry by the colliders' word.
 class PhysicsWorld {
 public:
     // The world of this engine, made (and hooked into its frame) on first use; it lives as long as
@@ -61,6 +62,10 @@ public:
     int colliderCount() const;
     int bodyCount() const;
 
+    // Queries look only at the colliders whose boxes lie near them (on by default). Off, they test
+    // every collider, as a reference the culled answers must equal exactly.
+    void SetQueryCulling(bool on);
+
     // The library side, defined in the backend only.
     struct Impl;
 
@@ -74,6 +79,8 @@ private:
     void Add(Rigidbody& body);
     static void Detach(Collider& collider);
     static void Detach(Rigidbody& body);
+    // A collider's geometry or trigger flag changed: the next sync looks at it again.
+    static void ShapeChanged(Collider& collider);
 
     std::unique_ptr<Impl> impl_;
 };

@@ -190,6 +190,31 @@ TEST_F(PhysicsQueryTest, QueriesSeeAPartMovedWithinAKinematicBody) {
     EXPECT_NEAR(ball.transform().position().y, 0.75f, 0.05f);
 }
 
+// A body with two colliders on its one node: after it falls, queries find both where it landed.
+TEST_F(PhysicsQueryTest, QueriesFindEveryColliderOfAFallenBodyWhereItLanded) {
+    Floor();
+    auto& crate = SceneObject::Create("Crate");
+    crate.transform().SetPosition(Vector3(0, 3, 0));
+    auto& left = crate.AddComponent<BoxCollider>();
+    left.SetSize(Vector3(1, 1, 1));
+    left.SetCenter(Vector3(-1, 0, 0));
+    auto& right = crate.AddComponent<BoxCollider>();
+    right.SetSize(Vector3(1, 1, 1));
+    right.SetCenter(Vector3(1, 0, 0));
+    crate.AddComponent<Rigidbody>();
+    StepSeconds(2);
+    ASSERT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "it came to rest on the floor";
+    for (BoxCollider* c : {&left, &right}) {
+        const float x = c->center().x;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3(x, 0.5f, -5), Vector3::Forward(), hit)) << x;
+        EXPECT_EQ(hit.collider.Get(), c) << x;
+        EXPECT_NEAR(hit.distance, 4.5f, 0.05f) << x;
+        EXPECT_FALSE(Physics::Raycast(Vector3(x, 3, -5), Vector3::Forward()))
+            << x << ": nothing where it was";
+    }
+}
+
 struct SphereCheckCase {
     const char* name;
     Vector3 center;

@@ -1,6 +1,8 @@
 #include "Engine/Physics/PhysicsWorld.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FailurePolicy.h"
+#include "Engine/Core/LayerCollisionMatrix.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
@@ -12,6 +14,7 @@
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/ShapeMath.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -21,8 +24,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -140,7 +141,28 @@ struct ColliderSlot {
     Vector3 nodePosition;
     Quaternion nodeRotation;
     Bounds aabb;
+    // Its place in the world's list (queries test in that order), and its box in the query tree
+    // (null while it has no shape, or a box too far out to keep in the tree).
+    uint64_t order = 0;
+    btDbvtNode* leaf = nullptr;
+    bool untracked = false;
+    // The geometry or trigger flag changed since the last sync.
+    bool dirty = true;
 };
+
+namespace {
+
+// What the sync compares for one collider to tell whether it has anything to do: its node's change
+// version and its object's layer as last seen. Kept in one array so the scan stays in cache.
+struct Watch {
+    ColliderSlot* slot = nullptr;
+    const Transform* node = nullptr;
+    const int* layer = nullptr;
+    uint64_t seenPose = 0;
+    int seenLayer = 0;
+};
+
+} // namespace
 
 struct BodySlot {
     PhysicsWorld::Impl* world = nullptr;
@@ -156,6 +178,7 @@ struct BodySlot {
     bool built = false;
     bool kinematic = false;
     uint64_t seenSettings = 0;
+    uint64_t seenPose = 0; // the node's change version as last seen
     // The body's frame (centre of mass, principal axes) in its node's frame.
     btTransform frame = btTransform::getIdentity();
     int depth = 0;
@@ -164,13 +187,15 @@ struct BodySlot {
 
 namespace {
 
+bool SlotsMeet(const ColliderSlot& a, const ColliderSlot& b);
+
 bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
     auto* sa = static_cast<const ColliderSlot*>(a ? a->getUserPointer() : nullptr);
     auto* sb = static_cast<const ColliderSlot*>(b ? b->getUserPointer() : nullptr);
     if (!sa || !sb) {
         return true;
     }
-    return Layers::Collides(sa->layer, sb->layer);
+    return SlotsMeet(*sa, *sb);
 }
 
 // Which pairs the library looks at: the layer matrix, and only pairs where something can happen.
@@ -241,25 +266,34 @@ struct ContactEvent {
     Collision forB;
 };
 
-template <class F>
-void Deliver(Behaviour& b, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Errorf("{}.{} on \"{}\" failed: {}", ShortTypeName(typeid(b)), hook, b.name(), e.what());
-    }
-}
+using PairKey = std::pair<int64_t, int64_t>;
+
+// Two colliders whose contact may begin in this step, with the points gathered for it.
+struct ContactPair {
+    PairKey key;
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    float nearest = std::numeric_limits<float>::infinity();
+    std::vector<ContactPoint> points; // as a sees them
+    btVector3 impulseOnA{0, 0, 0};
+};
+
+// Gathers the colliders whose boxes in the query tree a query reaches.
+struct LeafCollector : btDbvt::ICollide {
+    std::vector<ColliderSlot*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<ColliderSlot*>(leaf->data)); }
+};
 
 } // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(Engine& e) : engine(e) {
+    explicit Impl(Engine& e) : engine(e), layers(e.Subsystem<LayerCollisionMatrix>()) {
         world.setGravity(btVector3(0, -9.81f, 0));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // The child-shape hooks are process-wide; they only read the shapes' own tags.
         gCompoundChildShapePairCallback = &ChildShapesMeet;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
-        matrixVersion = Layers::CollisionMatrixVersion();
+        matrixVersion = layers.version();
     }
 
     ~Impl() {
@@ -278,6 +312,8 @@ struct PhysicsWorld::Impl {
     }
 
     Engine& engine;
+    // This world's own engine's matrix, whichever engine is current when it is asked.
+    LayerCollisionMatrix& layers;
     PairFilter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -289,14 +325,37 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0, -9.81f, 0};
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<Watch> watches; // watches[i] is colliders[i]'s
+    uint64_t nextOrder = 0;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     bool bodiesChanged = false;
     bool orderChanged = true;
     std::vector<BodySlot*> writeOrder;
     uint64_t matrixVersion = 0;
-    std::set<std::pair<int64_t, int64_t>> touching;
+    // The newest node change the last sync had seen, and whether a collider's geometry changed since.
+    uint64_t syncedNodes = 0;
+    bool anyDirty = false;
+    // Pairs in contact after the last step, sorted.
+    std::vector<PairKey> touching;
     std::vector<ContactEvent> pending;
     std::vector<std::unique_ptr<ShapeData>> retired;
+
+    // A step's contact bookkeeping, kept from step to step so it is not allocated anew: the pairs that
+    // may begin (the first pairCount of them are this step's), their keys sorted with their index,
+    // and the pairs touching now.
+    std::vector<ContactPair> pairs;
+    size_t pairCount = 0;
+    std::vector<std::pair<PairKey, size_t>> pairIndex;
+    std::vector<PairKey> touchingNow;
+
+    // Queries cull through a tree of the colliders' boxes (each grown a little past what the exact
+    // tests look at), then test the colliders it names in list order, as if they had tested all.
+    btDbvt queryTree;
+    std::vector<ColliderSlot*> untracked; // colliders with boxes too far out for the tree: always tested
+    std::vector<ColliderSlot*> candidates;
+    btAlignedObjectArray<const btDbvtNode*> treeStack;
+    LeafCollector collector;
+    bool culling = true;
 
     float StepSeconds() const { return static_cast<float>(engine.TimeData().fixedStep); }
 
@@ -399,6 +458,85 @@ struct PhysicsWorld::Impl {
             s.object->setInterpolationWorldTransform(s.pose);
             world.updateSingleAabb(s.object.get());
         }
+        Track(s);
+    }
+
+    // ---- the query tree ----
+
+    // How far a box in the tree may lie beyond what it must cover before it is moved: a collider
+    // moving a little each frame is then re-placed in the tree only now and then.
+    static constexpr float kTreeMargin = 1.0f;
+
+    // The tree's box for a collider: its shape's box and the query padding (Pad), doubled, so the
+    // tree's own float rounding can never lose a collider the exact tests would have met.
+    static bool TreeBox(const ColliderSlot& s, btDbvtVolume& out) {
+        const Vector3 grow = Vector3::One() * (2 * Pad(s.aabb));
+        const Vector3 lo = s.aabb.Min() - grow, hi = s.aabb.Max() + grow;
+        if (!Finite(lo) || !Finite(hi) || !(std::max({-lo.x, -lo.y, -lo.z, hi.x, hi.y, hi.z}) < 1e15f)) {
+            return false;
+        }
+        out = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+        return true;
+    }
+
+    void Track(ColliderSlot& s) {
+        btDbvtVolume box;
+        if (!s.shape() || !TreeBox(s, box)) {
+            Untrack(s);
+            if (s.shape()) {
+                s.untracked = true;
+                untracked.push_back(&s);
+            }
+            return;
+        }
+        if (s.untracked) {
+            Untrack(s);
+        }
+        if (s.leaf) {
+            queryTree.update(s.leaf, box, kTreeMargin);
+        } else {
+            s.leaf = queryTree.insert(box, &s);
+        }
+    }
+
+    void Untrack(ColliderSlot& s) {
+        if (s.leaf) {
+            queryTree.remove(s.leaf);
+            s.leaf = nullptr;
+        }
+        if (s.untracked) {
+            std::erase(untracked, &s);
+            s.untracked = false;
+        }
+    }
+
+    static bool ByOrder(const ColliderSlot* a, const ColliderSlot* b) { return a->order < b->order; }
+
+    // Without culling: every collider with a shape.
+    void AllCandidates() {
+        candidates.clear();
+        for (auto& sp : colliders) {
+            if (sp->shape()) {
+                candidates.push_back(sp.get());
+            }
+        }
+    }
+
+    // The colliders whose tree boxes touch the box of `radius` around `position`, in list order.
+    void BoxCandidates(Vector3 position, float radius) {
+        if (!culling) {
+            AllCandidates();
+            return;
+        }
+        candidates.clear();
+        if (queryTree.m_root) {
+            const float r = radius * (1 + 1e-5f);
+            collector.out = &candidates;
+            queryTree.collideTVNoStackAlloc(queryTree.m_root, btDbvtVolume::FromCR(ToBt(position), r),
+                                            treeStack, collector);
+        }
+        candidates.insert(candidates.end(), untracked.begin(), untracked.end());
+        std::sort(candidates.begin(), candidates.end(), ByOrder);
     }
 
     void Unplace(ColliderSlot& s) {
@@ -442,7 +580,7 @@ struct PhysicsWorld::Impl {
         s.tag.collider = &s;
         s.tag.trigger = s.trigger;
         s.tag.layers = 1u << s.layer;
-        s.tag.meets = Layers::CollisionMask(s.layer);
+        s.tag.meets = layers.Mask(s.layer);
         s.object->setUserPointer(&s.tag);
         world.addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     }
@@ -494,7 +632,7 @@ struct PhysicsWorld::Impl {
             b.compound->addChildShape(toBody * s.pose, s.shape());
             b.children.push_back(&s);
             b.tag.layers |= 1u << s.layer;
-            b.tag.meets |= Layers::CollisionMask(s.layer);
+            b.tag.meets |= layers.Mask(s.layer);
         }
         if (!b.rb) {
             b.motion = std::make_unique<KinematicMotionState>(frame);
@@ -633,7 +771,7 @@ struct PhysicsWorld::Impl {
     // ---- the step ----
 
     void Sync() {
-        const uint64_t mv = Layers::CollisionMatrixVersion();
+        const uint64_t mv = layers.version();
         const bool refilter = mv != matrixVersion;
         matrixVersion = mv;
         const bool reattach = bodiesChanged;
@@ -642,11 +780,28 @@ struct PhysicsWorld::Impl {
             orderChanged = true;
         }
 
-        for (auto& sp : colliders) {
-            ColliderSlot& s = *sp;
+        // Only colliders whose node, layer or geometry changed have anything to do, unless every one
+        // must look again (bodies came or went, the collision matrix changed). While no node anywhere
+        // has moved, their nodes need not be asked.
+        const uint64_t nodes = Transform::latestChangeVersion();
+        const bool nodesMoved = nodes != syncedNodes;
+        syncedNodes = nodes;
+        const bool all = reattach || refilter;
+        const bool dirtyOnes = anyDirty;
+        anyDirty = false;
+        for (Watch& w : watches) {
+            ColliderSlot& s = *w.slot;
+            const uint64_t version = nodesMoved ? w.node->changeVersion() : w.seenPose;
+            const bool moved = version != w.seenPose;
+            if (!all && !moved && *w.layer == w.seenLayer && !(dirtyOnes && s.dirty)) {
+                continue;
+            }
+            // Read afresh: a collider added since the last sync has not seen its node yet.
+            w.seenPose = nodesMoved ? version : w.node->changeVersion();
+            w.seenLayer = *w.layer;
+            s.dirty = false;
             Collider& c = *s.collider;
-            Transform& t = c.transform();
-            const bool moved = t.hasChanged;
+            const Transform& t = c.transform();
             BodySlot* body = s.body;
             if (moved || s.fresh || reattach) {
                 // A moved node may also have a new parent, and so a new body.
@@ -685,21 +840,16 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodySlot& b = *bp;
             Rigidbody& r = *b.body;
+            const uint64_t version = r.transform().changeVersion();
             if (!b.built || b.membersChanged || r.settingsVersion_ != b.seenSettings || refilter) {
                 Rebuild(b);
             } else if (b.posesChanged) {
                 Repose(b);
-            } else if (r.transform().hasChanged) {
+            } else if (version != b.seenPose) {
                 PlaceBody(b);
             }
+            b.seenPose = version;
             PushRequests(b);
-        }
-
-        for (auto& sp : colliders) {
-            sp->collider->transform().hasChanged = false;
-        }
-        for (auto& bp : bodies) {
-            bp->body->transform().hasChanged = false;
         }
         retired.clear();
     }
@@ -709,6 +859,8 @@ struct PhysicsWorld::Impl {
         if (!(seconds > 0)) {
             return;
         }
+        // Keeps the query tree in shape as its moving boxes are re-placed.
+        queryTree.optimizeIncremental(1);
         for (auto& bp : bodies) {
             BodySlot& b = *bp;
             Rigidbody& r = *b.body;
@@ -754,16 +906,19 @@ struct PhysicsWorld::Impl {
         }
         // Colliders riding on the bodies follow; then the nodes agree with the bodies, and whatever
         // changes them from here on is someone else's doing.
-        for (auto& sp : colliders) {
-            ColliderSlot& s = *sp;
-            if (s.body && !s.body->kinematic && s.body->built && s.collider->transform().hasChanged) {
-                UpdatePose(s);
-                s.collider->transform().hasChanged = false;
+        for (Watch& w : watches) {
+            ColliderSlot& s = *w.slot;
+            if (s.body && !s.body->kinematic && s.body->built) {
+                const uint64_t version = w.node->changeVersion();
+                if (version != w.seenPose) {
+                    UpdatePose(s);
+                    w.seenPose = version;
+                }
             }
         }
         for (BodySlot* b : writeOrder) {
             if (!b->kinematic && b->built) {
-                b->body->transform().hasChanged = false;
+                b->seenPose = b->body->transform().changeVersion();
             }
         }
     }
@@ -788,19 +943,38 @@ struct PhysicsWorld::Impl {
         return s.body && s.body->built ? s.body->preVelocity : btVector3(0, 0, 0);
     }
 
+    bool Touching(const PairKey& key) const {
+        return std::binary_search(touching.begin(), touching.end(), key);
+    }
+
+    // This step's pair for `key`, taken up (its points emptied) on first sight.
+    ContactPair& PairFor(const PairKey& key, ColliderSlot* a, ColliderSlot* b) {
+        auto at = std::lower_bound(
+            pairIndex.begin(), pairIndex.end(), key,
+            [](const std::pair<PairKey, size_t>& e, const PairKey& k) { return e.first < k; });
+        if (at != pairIndex.end() && at->first == key) {
+            return pairs[at->second];
+        }
+        pairIndex.insert(at, {key, pairCount});
+        if (pairCount == pairs.size()) {
+            pairs.emplace_back();
+        }
+        ContactPair& p = pairs[pairCount++];
+        p.key = key;
+        p.a = a;
+        p.b = b;
+        p.nearest = std::numeric_limits<float>::infinity();
+        p.points.clear();
+        p.impulseOnA = btVector3(0, 0, 0);
+        return p;
+    }
+
     void GatherContacts() {
-        struct Pair {
-            ColliderSlot* a = nullptr;
-            ColliderSlot* b = nullptr;
-            float nearest = std::numeric_limits<float>::infinity();
-            std::vector<ContactPoint> points; // as a sees them
-            btVector3 impulseOnA{0, 0, 0};
-        };
-        std::vector<Pair> pairs;
-        std::map<std::pair<int64_t, int64_t>, size_t> index;
-        std::set<std::pair<int64_t, int64_t>> now;
+        pairCount = 0;
+        pairIndex.clear();
+        touchingNow.clear();
         // The points of one manifold mostly name the same pair: its lookups are not repeated.
-        std::pair<int64_t, int64_t> goingOn{-1, -1};
+        PairKey goingOn{-1, -1};
         bool goingOnKnown = false;
         const int n = dispatcher.getNumManifolds();
         for (int m = 0; m < n; ++m) {
@@ -823,20 +997,13 @@ struct PhysicsWorld::Impl {
                 if (goingOnKnown && key == goingOn) {
                     continue;
                 }
-                if (touching.count(key)) {
-                    now.insert(key);
+                if (Touching(key)) {
+                    touchingNow.push_back(key);
                     goingOn = key;
                     goingOnKnown = true;
                     continue;
                 }
-                auto [it, added] = index.try_emplace(key, pairs.size());
-                if (added) {
-                    Pair fresh;
-                    fresh.a = a;
-                    fresh.b = b;
-                    pairs.push_back(std::move(fresh));
-                }
-                Pair& p = pairs[it->second];
+                ContactPair& p = PairFor(key, a, b);
                 p.nearest = std::min(p.nearest, pt.getDistance());
                 // The library's normal points from body 1 to body 0.
                 btVector3 towardA = flip ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
@@ -851,13 +1018,13 @@ struct PhysicsWorld::Impl {
             }
         }
 
-        for (Pair& p : pairs) {
-            auto key = std::make_pair(p.a->collider->InstanceId(), p.b->collider->InstanceId());
+        for (size_t i = 0; i < pairCount; ++i) {
+            ContactPair& p = pairs[i];
             // A contact begins when the shapes really touch; it lasts while the library keeps its points.
             if (p.nearest > 0) {
                 continue;
             }
-            now.insert(key);
+            touchingNow.push_back(p.key);
             ContactEvent e;
             e.a = Ref<Collider>(p.a->collider);
             e.b = Ref<Collider>(p.b->collider);
@@ -881,7 +1048,9 @@ struct PhysicsWorld::Impl {
             }
             pending.push_back(std::move(e));
         }
-        touching = std::move(now);
+        std::sort(touchingNow.begin(), touchingNow.end());
+        touchingNow.erase(std::unique(touchingNow.begin(), touchingNow.end()), touchingNow.end());
+        touching.swap(touchingNow);
     }
 
     // The behaviours that hear about a contact of `c`: those on its object, and on its body's object.
@@ -917,9 +1086,9 @@ struct PhysicsWorld::Impl {
                         continue;
                     }
                     if (e.trigger) {
-                        Deliver(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*o); });
+                        FailurePolicy::Hook(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*o); });
                     } else {
-                        Deliver(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
+                        FailurePolicy::Hook(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
                     }
                 }
             }
@@ -973,11 +1142,42 @@ struct PhysicsWorld::Impl {
                          [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
     }
 
+    // The colliders whose tree boxes, grown by `reach` on every side, the ray meets within its
+    // length, in list order.
+    void RayCandidates(const Ray& ray, float reach) {
+        if (!culling) {
+            AllCandidates();
+            return;
+        }
+        candidates.clear();
+        if (queryTree.m_root) {
+            // An endless ray ends beyond the far side of everything there is.
+            const btDbvtVolume& all = queryTree.m_root->volume;
+            const float across =
+                (FromBt(all.Center()) - ray.origin).Magnitude() + FromBt(all.Extents()).Magnitude();
+            const float length = std::min(ray.maxDistance, 2 * across + 1);
+            const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * length);
+            btVector3 inverse;
+            unsigned int signs[3];
+            for (int i = 0; i < 3; ++i) {
+                inverse[i] = ray.direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / ray.direction[i];
+                signs[i] = inverse[i] < 0;
+            }
+            const float r = reach * (1 + 1e-5f);
+            collector.out = &candidates;
+            queryTree.rayTestInternal(queryTree.m_root, from, to, inverse, signs, length,
+                                      btVector3(-r, -r, -r), btVector3(r, r, r), treeStack, collector);
+        }
+        candidates.insert(candidates.end(), untracked.begin(), untracked.end());
+        std::sort(candidates.begin(), candidates.end(), ByOrder);
+    }
+
     std::vector<RaycastHit> CastRay(const Ray& ray, int layerMask, bool nearestOnly) {
         Sync();
         std::vector<RaycastHit> hits;
         float limit = ray.maxDistance;
-        for (auto& sp : colliders) {
+        RayCandidates(ray, 0);
+        for (ColliderSlot* sp : candidates) {
             ColliderSlot& s = *sp;
             if (!s.shape() || !((static_cast<uint32_t>(layerMask) >> s.layer) & 1u)) {
                 continue;
@@ -1035,7 +1235,8 @@ struct PhysicsWorld::Impl {
         std::vector<RaycastHit> hits;
         btSphereShape ball(radius);
         float limit = ray.maxDistance;
-        for (auto& sp : colliders) {
+        RayCandidates(ray, radius);
+        for (ColliderSlot* sp : candidates) {
             ColliderSlot& s = *sp;
             if (!s.shape() || !((static_cast<uint32_t>(layerMask) >> s.layer) & 1u)) {
                 continue;
@@ -1116,7 +1317,8 @@ struct PhysicsWorld::Impl {
         }
         Sync();
         Bounds probeBox(position, Vector3(2 * radius, 2 * radius, 2 * radius));
-        for (auto& sp : colliders) {
+        BoxCandidates(position, radius);
+        for (ColliderSlot* sp : candidates) {
             ColliderSlot& s = *sp;
             if (!s.shape() || !((static_cast<uint32_t>(layerMask) >> s.layer) & 1u) ||
                 !s.aabb.Intersects(probeBox)) {
@@ -1132,6 +1334,14 @@ struct PhysicsWorld::Impl {
         return out;
     }
 };
+
+namespace {
+
+bool SlotsMeet(const ColliderSlot& a, const ColliderSlot& b) {
+    return a.world ? a.world->layers.Collides(a.layer, b.layer) : Layers::Collides(a.layer, b.layer);
+}
+
+} // namespace
 
 // ---- PhysicsWorld ----
 
@@ -1162,8 +1372,16 @@ void PhysicsWorld::Add(Collider& collider) {
     auto slot = std::make_unique<ColliderSlot>();
     slot->world = impl_.get();
     slot->collider = &collider;
+    slot->order = ++impl_->nextOrder;
     collider.slot_ = slot.get();
+    Watch w;
+    w.slot = slot.get();
+    w.node = &collider.transform();
+    w.layer = &collider.gameObject().layer;
+    w.seenLayer = *w.layer;
+    impl_->watches.push_back(w);
     impl_->colliders.push_back(std::move(slot));
+    impl_->anyDirty = true;
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
@@ -1191,8 +1409,19 @@ void PhysicsWorld::Detach(Collider& collider) {
         std::erase(s->body->children, s);
     }
     w.Retire(*s);
+    w.Untrack(*s);
     collider.slot_ = nullptr;
-    std::erase_if(w.colliders, [s](const std::unique_ptr<ColliderSlot>& p) { return p.get() == s; });
+    const auto at = std::find_if(w.colliders.begin(), w.colliders.end(),
+                                 [s](const std::unique_ptr<ColliderSlot>& p) { return p.get() == s; });
+    w.watches.erase(w.watches.begin() + (at - w.colliders.begin()));
+    w.colliders.erase(at);
+}
+
+void PhysicsWorld::ShapeChanged(Collider& collider) {
+    if (ColliderSlot* s = collider.slot_) {
+        s->dirty = true;
+        s->world->anyDirty = true;
+    }
 }
 
 void PhysicsWorld::Detach(Rigidbody& body) {
@@ -1313,6 +1542,10 @@ int PhysicsWorld::colliderCount() const {
 
 int PhysicsWorld::bodyCount() const {
     return static_cast<int>(impl_->bodies.size());
+}
+
+void PhysicsWorld::SetQueryCulling(bool on) {
+    impl_->culling = on;
 }
 
 } // namespace pelto
