@@ -155,6 +155,8 @@ void Animator::Reset() {
     ++generation_;
     disabledSinceReset_ = false;
     params_.clear();
+    conditionParams_.clear();
+    speedParams_.clear();
     layers_.clear();
     bindings_.clear();
     restEuler_.clear();
@@ -342,14 +344,42 @@ void Animator::SetLayerWeight(int layer, float weight) {
 float Animator::StateSpeed(const AnimatorState& state) const {
     float multiplier = 1;
     if (!state.speedParameter.empty()) {
-        const int hash = StringToHash(state.speedParameter);
-        for (const Param& p : params_) {
-            if (p.hash == hash && p.declared->type == Type::Float) {
-                multiplier = p.f;
+        const ParamName& p = Resolve(speedParams_[&state], state.speedParameter);
+        // The last float with the identifier counts, as when searched by it.
+        for (size_t i = p.first < 0 ? params_.size() : static_cast<size_t>(p.first); i < params_.size();
+             ++i) {
+            if (params_[i].hash == p.hash && params_[i].declared->type == Type::Float) {
+                multiplier = params_[i].f;
             }
         }
     }
     return state.speed * multiplier;
+}
+
+const Animator::ParamName& Animator::Resolve(ParamName& slot, const std::string& name) const {
+    // params_ only changes when the slots are emptied, so only an edited name is looked up again.
+    if (slot.resolved && slot.name == name) {
+        return slot;
+    }
+    slot.resolved = true;
+    slot.name = name;
+    slot.hash = StringToHash(name);
+    slot.first = -1;
+    for (size_t i = 0; i < params_.size(); ++i) {
+        if (params_[i].hash == slot.hash) {
+            slot.first = static_cast<int>(i);
+            break;
+        }
+    }
+    return slot;
+}
+
+std::vector<Animator::ParamName>& Animator::ConditionParams(const AnimatorStateTransition& t) const {
+    std::vector<ParamName>& names = conditionParams_[&t];
+    if (names.size() != t.conditions.size()) {
+        names.assign(t.conditions.size(), ParamName{});
+    }
+    return names;
 }
 
 AnimatorStateInfo Animator::InfoOf(const Playback& p) const {
@@ -643,18 +673,14 @@ bool Animator::FireEvent(const AnimationEvent& e, const AnimationClip& clip, uin
 }
 
 bool Animator::Passes(const AnimatorStateTransition& t, const Playback& from) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        const int hash = StringToHash(c.parameter);
-        const Param* p = nullptr;
-        for (const Param& candidate : params_) {
-            if (candidate.hash == hash) {
-                p = &candidate;
-                break;
-            }
-        }
-        if (!p) {
+    std::vector<ParamName>& names = ConditionParams(t);
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& c = t.conditions[k];
+        const ParamName& name = Resolve(names[k], c.parameter);
+        if (name.first < 0) {
             return false;
         }
+        const Param* p = &params_[static_cast<size_t>(name.first)];
         const Type type = p->declared->type;
         const bool isBool = type == Type::Bool || type == Type::Trigger;
         const double value = type == Type::Float ? p->f : type == Type::Int ? p->i : (p->b ? 1.0 : 0.0);
@@ -708,10 +734,13 @@ const AnimatorStateTransition* Animator::FindTransition(const Layer& layer, int 
 
 bool Animator::TakeTransition(Layer& layer, int index, const AnimatorStateTransition& t,
                               uint64_t generation) {
-    for (const AnimatorCondition& c : t.conditions) {
-        const int hash = StringToHash(c.parameter);
-        for (Param& p : params_) {
-            if (p.hash == hash && p.declared->type == Type::Trigger) {
+    std::vector<ParamName>& names = ConditionParams(t);
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const ParamName& name = Resolve(names[k], t.conditions[k].parameter);
+        for (size_t i = name.first < 0 ? params_.size() : static_cast<size_t>(name.first); i < params_.size();
+             ++i) {
+            Param& p = params_[i];
+            if (p.hash == name.hash && p.declared->type == Type::Trigger) {
                 p.b = false;
             }
         }
@@ -861,12 +890,8 @@ void Animator::ApplyPose() {
         }
     }
 
-    // Placement values of one node are written together: Euler angles only make sense as a triple.
-    struct NodeWrite {
-        Transform* node;
-        std::array<std::optional<float>, 9> channels;
-    };
-    std::vector<NodeWrite> nodes;
+    std::vector<NodeWrite>& nodes = nodeWrites_;
+    nodes.clear();
     for (const PoseValue& v : pose_) {
         if (!v.owner) {
             continue;

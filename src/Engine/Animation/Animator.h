@@ -7,9 +7,12 @@
 #include "Engine/Core/Behaviour.h"
 #include "Engine/Core/Ref.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -185,6 +188,19 @@ private:
         Ref<Transform> node;
         Vector3 angles;
     };
+    // A parameter name of the controller's conditions and state speeds, looked up once: `first` is the
+    // first parameter with its identifier (-1 for none). Looked up again if the name is edited.
+    struct ParamName {
+        bool resolved = false;
+        std::string name;
+        int hash = 0;
+        int first = -1;
+    };
+    // Placement values of one node, written together: Euler angles only make sense as a triple.
+    struct NodeWrite {
+        Transform* node;
+        std::array<std::optional<float>, 9> channels;
+    };
 
     static void StepFrame(Animator& animator);
 
@@ -210,6 +226,8 @@ private:
     bool Passes(const AnimatorStateTransition& t, const Playback& from) const;
     bool TakeTransition(Layer& layer, int index, const AnimatorStateTransition& t, uint64_t generation);
     float StateSpeed(const AnimatorState& state) const;
+    const ParamName& Resolve(ParamName& slot, const std::string& name) const;
+    std::vector<ParamName>& ConditionParams(const AnimatorStateTransition& t) const;
     AnimatorStateInfo InfoOf(const Playback& p) const;
 
     void ApplyPose();
@@ -227,11 +245,17 @@ private:
     uint64_t generation_ = 0;
     bool disabledSinceReset_ = false;
 
+    // Parameter names resolved against params_, per transition and per state; emptied when params_ is
+    // made again.
+    mutable std::unordered_map<const AnimatorStateTransition*, std::vector<ParamName>> conditionParams_;
+    mutable std::unordered_map<const AnimatorState*, ParamName> speedParams_;
+
     // Scratch of ApplyPose, kept to reuse their memory.
     std::vector<PoseValue> pose_;
     std::unordered_map<PoseKey, size_t, PoseKeyHash> poseIndex_;
     std::vector<Blend> blend_;
     std::unordered_map<PoseKey, size_t, PoseKeyHash> blendIndex_;
+    std::vector<NodeWrite> nodeWrites_;
 };
 
 } // namespace pelto

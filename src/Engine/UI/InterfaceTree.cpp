@@ -14,17 +14,21 @@ namespace pelto {
 
 namespace {
 
+// A canvas's tree, or a run of graphics outside canvases between two canvases. Each tree is walked
+// whole before the next, so a layer's entries are the ones from its begin to the next layer's.
 struct Layer {
     int order;
     bool canvas;
-    std::vector<InterfaceTree::Entry> entries;
+    size_t begin;
+    size_t end = 0;
 };
 
 struct Walk {
-    std::vector<Layer> layers;
+    std::vector<Layer>& layers;
+    std::vector<InterfaceTree::Entry>& entries;
 
     // `space` is what the nearest laying-out ancestor handed down, so nothing looks up the hierarchy.
-    void Visit(const SceneObject& o, int canvasLayer, float alpha, bool blocks,
+    void Visit(const SceneObject& o, bool inCanvas, float alpha, bool blocks,
                const RectTransform::Placement& space) {
         if (!o.activeInHierarchy() || o.IsDestroyPending()) {
             return;
@@ -33,12 +37,12 @@ struct Walk {
         const Canvas* canvas = o.GetComponent<Canvas>();
         std::optional<RectTransform::Placement> placed;
         RectTransform::Placement childSpace = space;
-        if (canvasLayer < 0 && canvas) {
+        if (!inCanvas && canvas) {
             if (!canvas->enabled()) {
                 return;
             }
-            layers.push_back({canvas->sortingOrder, true, {}});
-            canvasLayer = static_cast<int>(layers.size()) - 1;
+            layers.push_back({canvas->sortingOrder, true, entries.size(), 0});
+            inCanvas = true;
             childSpace = RectTransform::CanvasSpace(*canvas, rt ? rt->pivot : Vector2(0, 0));
             if (rt) {
                 placed = childSpace;
@@ -52,34 +56,39 @@ struct Walk {
                 childSpace = *placed;
             }
         }
-        for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-            alpha = (g->ignoreParentGroups ? 1.0f : alpha) * g->alpha;
-            blocks = (g->ignoreParentGroups || blocks) && g->blocksRaycasts;
+        const int count = o.componentCount();
+        for (int i = 0; i < count; ++i) {
+            if (const auto* g = dynamic_cast<const CanvasGroup*>(&o.GetComponentAt(i))) {
+                alpha = (g->ignoreParentGroups ? 1.0f : alpha) * g->alpha;
+                blocks = (g->ignoreParentGroups || blocks) && g->blocksRaycasts;
+            }
         }
-        for (Graphic* g : o.GetComponents<Graphic>()) {
-            if (!g->isActiveAndEnabled()) {
+        for (int i = 0; i < count; ++i) {
+            auto* g = dynamic_cast<Graphic*>(&o.GetComponentAt(i));
+            if (!g || !g->isActiveAndEnabled()) {
                 continue;
             }
             if (placed) {
                 g->screenRect = placed->ScreenRect();
                 g->pixelScale = placed->scale;
             }
-            Layer* layer = nullptr;
-            if (canvasLayer >= 0) {
-                layer = &layers[static_cast<size_t>(canvasLayer)];
-            } else {
-                // Graphics outside canvases keep their place in scene order between canvases.
-                if (layers.empty() || layers.back().canvas) {
-                    layers.push_back({0, false, {}});
-                }
-                layer = &layers.back();
+            // Inside a canvas the last layer is the canvas's own; graphics outside canvases keep their
+            // place in scene order between canvases.
+            if (!inCanvas && (layers.empty() || layers.back().canvas)) {
+                layers.push_back({0, false, entries.size(), 0});
             }
-            layer->entries.push_back({g, alpha, blocks});
+            entries.push_back({g, alpha, blocks});
         }
         for (const Transform* child : o.transform().children()) {
-            Visit(child->gameObject(), canvasLayer, alpha, blocks, childSpace);
+            Visit(child->gameObject(), inCanvas, alpha, blocks, childSpace);
         }
     }
+};
+
+// The walk's lists, kept between frames for their memory.
+struct Scratch {
+    std::vector<Layer> layers;
+    std::vector<InterfaceTree::Entry> sorted;
 };
 
 // The roots that hold any graphic (active or not), in drawing order, kept until the hierarchy changes:
@@ -112,18 +121,36 @@ const std::vector<const SceneObject*>& RootsWithGraphics(Engine& engine) {
 } // namespace
 
 std::vector<InterfaceTree::Entry> InterfaceTree::Collect(Engine& engine) {
-    Walk walk;
+    std::vector<Entry> out;
+    Collect(engine, out);
+    return out;
+}
+
+void InterfaceTree::Collect(Engine& engine, std::vector<Entry>& out) {
+    thread_local Scratch scratch;
+    out.clear();
+    scratch.layers.clear();
+    Walk walk{scratch.layers, out};
     const RectTransform::Placement screen = RectTransform::ScreenSpace(engine);
     for (const SceneObject* root : RootsWithGraphics(engine)) {
-        walk.Visit(*root, -1, 1.0f, true, screen);
+        walk.Visit(*root, false, 1.0f, true, screen);
     }
-    std::stable_sort(walk.layers.begin(), walk.layers.end(),
-                     [](const Layer& a, const Layer& b) { return a.order < b.order; });
-    std::vector<Entry> out;
-    for (Layer& layer : walk.layers) {
-        out.insert(out.end(), layer.entries.begin(), layer.entries.end());
+    std::vector<Layer>& layers = scratch.layers;
+    auto byOrder = [](const Layer& a, const Layer& b) { return a.order < b.order; };
+    if (std::is_sorted(layers.begin(), layers.end(), byOrder)) {
+        return; // already bottom first, as most frames are
     }
-    return out;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        layers[i].end = i + 1 < layers.size() ? layers[i + 1].begin : out.size();
+    }
+    std::stable_sort(layers.begin(), layers.end(), byOrder);
+    std::vector<Entry>& sorted = scratch.sorted;
+    sorted.clear();
+    for (const Layer& layer : layers) {
+        sorted.insert(sorted.end(), out.begin() + static_cast<std::ptrdiff_t>(layer.begin),
+                      out.begin() + static_cast<std::ptrdiff_t>(layer.end));
+    }
+    out.swap(sorted);
 }
 
 } // namespace pelto
