@@ -421,6 +421,55 @@ TEST_F(AnimatorTest, ATriggerIsUsedUpByEachTransitionThatTakesItAgainAndAgain) {
     EXPECT_EQ(receiver->Names(), hits);
 }
 
+TEST_F(AnimatorTest, TransitionsAddedAfterTheAnimatorStartedAreTestedToo) {
+    auto c = std::make_shared<AnimatorController>("growing");
+    c->AddParameter("Go", AnimatorControllerParameterType::Bool);
+    c->AddParameter("Hit", AnimatorControllerParameterType::Trigger);
+    AnimatorState& a = c->AddState("A");
+    AnimatorState& b = c->AddState("B");
+    AnimatorState& hurt = c->AddState("Hurt");
+    animator->SetRuntimeAnimatorController(c);
+    animator->SetBool("Go", true);
+    Step(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("A"));
+
+    a.AddTransition(b).AddCondition(AnimatorConditionMode::If, 0, "Go");
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+
+    AnimatorStateTransition& any = c->AddAnyStateTransition(hurt);
+    any.canTransitionToSelf = false;
+    any.AddCondition(AnimatorConditionMode::If, 0, "Hit");
+    Step(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+    any.AddCondition(AnimatorConditionMode::If, 0, "Go");
+    animator->SetTrigger("Hit");
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Hurt"));
+    EXPECT_FALSE(animator->GetBool("Hit")) << "the added condition's trigger is used up";
+}
+
+TEST_F(AnimatorTest, ANodeReplacedUnderItsNameBetweenStepsIsAnimatedInItsPlace) {
+    auto loop = Clip("sway", 1, true);
+    loop->SetCurve("Arm", TransformCurveChannel::LocalPositionY, AnimationCurve::Linear(0, 1, 1, 2));
+    loop->SetCurve("Arm", &Rig::sideLerp, AnimationCurve::Linear(0, 1, 1, 2));
+    const Rig& first = arm->AddComponent<Rig>();
+    auto c = std::make_shared<AnimatorController>("sway");
+    c->AddState("Sway", loop);
+    animator->SetRuntimeAnimatorController(c);
+    Step(2);
+    EXPECT_GE(arm->transform().localPosition().y, 1.0f);
+    EXPECT_GE(first.sideLerp, 1.0f);
+
+    // Swapped between two steps, as a weapon model is.
+    DestroyImmediate(*arm);
+    SceneObject& again = SceneObject::Create("Arm", &root->transform());
+    Rig& rig = again.AddComponent<Rig>();
+    Step(2);
+    EXPECT_GE(again.transform().localPosition().y, 1.0f) << "the new node is found";
+    EXPECT_GE(rig.sideLerp, 1.0f) << "and the field of its component";
+}
+
 struct ConditionCase {
     AnimatorConditionMode mode;
     float threshold;
