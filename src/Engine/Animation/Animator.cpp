@@ -155,8 +155,14 @@ void Animator::Reset() {
     ++generation_;
     disabledSinceReset_ = false;
     params_.clear();
+    statePlans_.clear();
+    anyStatePlans_.clear();
+    lastPlanState_ = nullptr;
+    lastPlan_ = nullptr;
     layers_.clear();
     bindings_.clear();
+    poseSlots_.clear();
+    slotOf_.clear();
     restEuler_.clear();
     if (!controller_) {
         return;
@@ -342,14 +348,62 @@ void Animator::SetLayerWeight(int layer, float weight) {
 float Animator::StateSpeed(const AnimatorState& state) const {
     float multiplier = 1;
     if (!state.speedParameter.empty()) {
-        const int hash = StringToHash(state.speedParameter);
-        for (const Param& p : params_) {
-            if (p.hash == hash && p.declared->type == Type::Float) {
-                multiplier = p.f;
+        const ParamName& p = Resolve(PlanOf(state).speed, state.speedParameter);
+        // The last float with the identifier counts, as when searched by it.
+        for (size_t i = p.first < 0 ? params_.size() : static_cast<size_t>(p.first); i < params_.size();
+             ++i) {
+            if (params_[i].hash == p.hash && params_[i].declared->type == Type::Float) {
+                multiplier = params_[i].f;
             }
         }
     }
     return state.speed * multiplier;
+}
+
+const Animator::ParamName& Animator::Resolve(ParamName& slot, const std::string& name) const {
+    // params_ only changes when the slots are emptied, so only an edited name is looked up again.
+    if (slot.resolved && slot.name == name) {
+        return slot;
+    }
+    slot.resolved = true;
+    slot.name = name;
+    slot.hash = StringToHash(name);
+    slot.first = -1;
+    for (size_t i = 0; i < params_.size(); ++i) {
+        if (params_[i].hash == slot.hash) {
+            slot.first = static_cast<int>(i);
+            break;
+        }
+    }
+    return slot;
+}
+
+Animator::StatePlan& Animator::PlanOf(const AnimatorState& state) const {
+    if (lastPlanState_ != &state) {
+        lastPlan_ = &statePlans_[&state];
+        lastPlanState_ = &state;
+    }
+    return *lastPlan_;
+}
+
+std::vector<std::vector<Animator::ParamName>>& Animator::AnyStatePlan(int layer) const {
+    if (anyStatePlans_.size() <= static_cast<size_t>(layer)) {
+        anyStatePlans_.resize(static_cast<size_t>(layer) + 1);
+    }
+    return anyStatePlans_[static_cast<size_t>(layer)];
+}
+
+// Transitions and conditions added after the plan was made get slots of their own.
+std::vector<Animator::ParamName>& Animator::NamesOf(std::vector<std::vector<ParamName>>& plan, size_t index,
+                                                    const AnimatorStateTransition& t) {
+    if (plan.size() <= index) {
+        plan.resize(index + 1);
+    }
+    std::vector<ParamName>& names = plan[index];
+    if (names.size() != t.conditions.size()) {
+        names.assign(t.conditions.size(), ParamName{});
+    }
+    return names;
 }
 
 AnimatorStateInfo Animator::InfoOf(const Playback& p) const {
@@ -499,8 +553,9 @@ bool Animator::StepLayer(int index, double delta, uint64_t generation) {
         }
     }
     if (!layer.transition) {
-        if (const AnimatorStateTransition* t = FindTransition(layer, index)) {
-            if (!TakeTransition(layer, index, *t, generation)) {
+        std::vector<ParamName>* names = nullptr;
+        if (const AnimatorStateTransition* t = FindTransition(layer, index, names)) {
+            if (!TakeTransition(layer, index, *t, *names, generation)) {
                 return false;
             }
         }
@@ -642,19 +697,15 @@ bool Animator::FireEvent(const AnimationEvent& e, const AnimationClip& clip, uin
     return true;
 }
 
-bool Animator::Passes(const AnimatorStateTransition& t, const Playback& from) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        const int hash = StringToHash(c.parameter);
-        const Param* p = nullptr;
-        for (const Param& candidate : params_) {
-            if (candidate.hash == hash) {
-                p = &candidate;
-                break;
-            }
-        }
-        if (!p) {
+bool Animator::Passes(const AnimatorStateTransition& t, std::vector<ParamName>& names,
+                      const Playback& from) const {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& c = t.conditions[k];
+        const ParamName& name = Resolve(names[k], c.parameter);
+        if (name.first < 0) {
             return false;
         }
+        const Param* p = &params_[static_cast<size_t>(name.first)];
         const Type type = p->declared->type;
         const bool isBool = type == Type::Bool || type == Type::Trigger;
         const double value = type == Type::Float ? p->f : type == Type::Int ? p->i : (p->b ? 1.0 : 0.0);
@@ -688,30 +739,40 @@ bool Animator::Passes(const AnimatorStateTransition& t, const Playback& from) co
     return !t.hasExitTime || ExitReached(t.exitTime, from.fromN, from.toN, from.inclusive);
 }
 
-const AnimatorStateTransition* Animator::FindTransition(const Layer& layer, int index) const {
+const AnimatorStateTransition* Animator::FindTransition(const Layer& layer, int index,
+                                                        std::vector<ParamName>*& names) const {
     const AnimatorControllerLayer& declared = controller_->layer(index);
-    for (const auto& t : declared.anyStateTransitions()) {
-        if (!t->canTransitionToSelf && t->destinationState == layer.current.state) {
+    const auto& any = declared.anyStateTransitions();
+    for (size_t k = 0; k < any.size(); ++k) {
+        const AnimatorStateTransition& t = *any[k];
+        if (!t.canTransitionToSelf && t.destinationState == layer.current.state) {
             continue;
         }
-        if (Passes(*t, layer.current)) {
-            return t.get();
+        names = &NamesOf(AnyStatePlan(index), k, t);
+        if (Passes(t, *names, layer.current)) {
+            return &t;
         }
     }
-    for (const auto& t : layer.current.state->transitions()) {
-        if (Passes(*t, layer.current)) {
-            return t.get();
+    const auto& own = layer.current.state->transitions();
+    for (size_t k = 0; k < own.size(); ++k) {
+        const AnimatorStateTransition& t = *own[k];
+        names = &NamesOf(PlanOf(*layer.current.state).transitions, k, t);
+        if (Passes(t, *names, layer.current)) {
+            return &t;
         }
     }
+    names = nullptr;
     return nullptr;
 }
 
 bool Animator::TakeTransition(Layer& layer, int index, const AnimatorStateTransition& t,
-                              uint64_t generation) {
-    for (const AnimatorCondition& c : t.conditions) {
-        const int hash = StringToHash(c.parameter);
-        for (Param& p : params_) {
-            if (p.hash == hash && p.declared->type == Type::Trigger) {
+                              std::vector<ParamName>& names, uint64_t generation) {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const ParamName& name = Resolve(names[k], t.conditions[k].parameter);
+        for (size_t i = name.first < 0 ? params_.size() : static_cast<size_t>(name.first); i < params_.size();
+             ++i) {
+            Param& p = params_[i];
+            if (p.hash == name.hash && p.declared->type == Type::Trigger) {
                 p.b = false;
             }
         }
@@ -735,11 +796,7 @@ bool Animator::TakeTransition(Layer& layer, int index, const AnimatorStateTransi
 
 // --- writing the values ----------------------------------------------------------------------------
 
-Animator::Bound& Animator::BindingOf(const AnimationClip& clip, size_t curve) {
-    std::vector<Bound>& list = bindings_[&clip];
-    if (list.size() != clip.curves().size()) {
-        list.assign(clip.curves().size(), Bound{});
-    }
+Animator::Bound& Animator::BindingOf(std::vector<Bound>& list, const AnimationClip& clip, size_t curve) {
     Bound& b = list[curve];
     if (b.resolved && (b.node || b.field) && !b.owner) {
         b = Bound{}; // what it pointed at was destroyed: look again
@@ -770,10 +827,19 @@ Animator::Bound& Animator::BindingOf(const AnimationClip& clip, size_t curve) {
             b.field = target.value;
         }
     }
+    if (b.owner) {
+        const PoseKey key{b.field ? static_cast<const void*>(b.field) : static_cast<const void*>(b.node),
+                          b.channel};
+        auto [it, added] = slotOf_.try_emplace(key, static_cast<int>(poseSlots_.size()));
+        if (added) {
+            poseSlots_.emplace_back();
+        }
+        b.slot = it->second;
+    }
     return b;
 }
 
-float Animator::ReadCurrent(const PoseValue& v) const {
+float Animator::ReadCurrent(const Bound& v) const {
     if (v.field) {
         return *v.field;
     }
@@ -796,22 +862,27 @@ void Animator::SampleInto(const Playback& p, double weight) {
     }
     const float at = ClipTime(*p.state, p.time);
     const auto& curves = clip->curves();
+    std::vector<Bound>& list = bindings_[clip];
+    if (list.size() != curves.size()) {
+        list.assign(curves.size(), Bound{});
+    }
     for (size_t i = 0; i < curves.size(); ++i) {
         if (curves[i].curve.keys.empty()) {
             continue;
         }
-        Bound& b = BindingOf(*clip, i);
+        Bound& b = BindingOf(list, *clip, i);
         if (!b.owner) {
             continue;
         }
         const float value = curves[i].curve.Evaluate(at);
-        const PoseKey key{b.field ? static_cast<const void*>(b.field) : static_cast<const void*>(b.node),
-                          b.channel};
-        auto [it, added] = blendIndex_.try_emplace(key, blend_.size());
-        if (added) {
-            blend_.push_back({&b});
+        PoseSlot& entry = poseSlots_[static_cast<size_t>(b.slot)];
+        if (entry.blendStamp != blendStamp_) {
+            entry.blendStamp = blendStamp_;
+            entry.bound = &b;
+            entry.weightedSum = 0;
+            entry.weightSum = 0;
+            blendOrder_.push_back(b.slot);
         }
-        Blend& entry = blend_[it->second];
         entry.weightedSum += value * weight;
         entry.weightSum += weight;
         entry.last = value;
@@ -819,16 +890,16 @@ void Animator::SampleInto(const Playback& p, double weight) {
 }
 
 void Animator::ApplyPose() {
-    pose_.clear();
-    poseIndex_.clear();
+    ++poseStamp_;
+    poseOrder_.clear();
     for (int l = 0; l < layerCount(); ++l) {
         const Layer& layer = layers_[static_cast<size_t>(l)];
         const float layerWeight = l == 0 ? 1.0f : std::clamp(layer.weight, 0.0f, 1.0f);
         if (layerWeight <= 0 || !layer.current.state) {
             continue;
         }
-        blend_.clear();
-        blendIndex_.clear();
+        ++blendStamp_;
+        blendOrder_.clear();
         double fade = 0;
         if (layer.transition) {
             fade = layer.transition->duration > 0
@@ -842,38 +913,33 @@ void Animator::ApplyPose() {
         if (layer.transition) {
             SampleInto(layer.next, fade);
         }
-        for (const Blend& entry : blend_) {
+        for (const int slot : blendOrder_) {
+            PoseSlot& entry = poseSlots_[static_cast<size_t>(slot)];
             // A value only one of the two states animates is taken as it is.
             const float value =
                 entry.weightSum > 0 ? static_cast<float>(entry.weightedSum / entry.weightSum) : entry.last;
-            const Bound& b = *entry.bound;
-            const PoseKey key{b.field ? static_cast<const void*>(b.field) : static_cast<const void*>(b.node),
-                              b.channel};
-            auto [it, added] = poseIndex_.try_emplace(key, pose_.size());
-            if (added) {
-                PoseValue v{b.owner, b.node, b.field, b.channel, 0};
-                v.value = layerWeight >= 1 ? value : ReadCurrent(v) + (value - ReadCurrent(v)) * layerWeight;
-                pose_.push_back(v);
+            if (entry.poseStamp != poseStamp_) {
+                entry.poseStamp = poseStamp_;
+                const float current = layerWeight >= 1 ? 0.0f : ReadCurrent(*entry.bound);
+                entry.value = layerWeight >= 1 ? value : current + (value - current) * layerWeight;
+                poseOrder_.push_back(slot);
             } else {
-                PoseValue& v = pose_[it->second];
-                v.value += (value - v.value) * layerWeight;
+                entry.value += (value - entry.value) * layerWeight;
             }
         }
     }
 
-    // Placement values of one node are written together: Euler angles only make sense as a triple.
-    struct NodeWrite {
-        Transform* node;
-        std::array<std::optional<float>, 9> channels;
-    };
-    std::vector<NodeWrite> nodes;
-    for (const PoseValue& v : pose_) {
+    std::vector<NodeWrite>& nodes = nodeWrites_;
+    nodes.clear();
+    for (const int slot : poseOrder_) {
+        const PoseSlot& entry = poseSlots_[static_cast<size_t>(slot)];
+        const Bound& v = *entry.bound;
         if (!v.owner) {
             continue;
         }
         if (v.field) {
-            if (*v.field != v.value) {
-                *v.field = v.value;
+            if (*v.field != entry.value) {
+                *v.field = entry.value;
             }
             continue;
         }
@@ -883,7 +949,7 @@ void Animator::ApplyPose() {
             nodes.push_back({v.node, {}});
             it = nodes.end() - 1;
         }
-        it->channels[static_cast<size_t>(v.channel)] = v.value;
+        it->channels[static_cast<size_t>(v.channel)] = entry.value;
     }
     for (const NodeWrite& w : nodes) {
         const auto& ch = w.channels;

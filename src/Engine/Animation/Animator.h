@@ -7,9 +7,12 @@
 #include "Engine/Core/Behaviour.h"
 #include "Engine/Core/Ref.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -156,6 +159,8 @@ private:
         Transform* node = nullptr;
         float* field = nullptr;
         int channel = -1;
+        // Its value's place in poseSlots_, shared by every curve that drives the same value.
+        int slot = -1;
     };
     struct PoseKey {
         const void* target;
@@ -168,22 +173,37 @@ private:
                    (static_cast<size_t>(k.channel + 1) * 0x9e3779b97f4a7c15ull);
         }
     };
-    struct PoseValue {
-        Ref<Component> owner;
-        Transform* node = nullptr;
-        float* field = nullptr;
-        int channel = -1;
-        float value = 0;
-    };
-    struct Blend {
-        Bound* bound;
+    // One animated value: the states of a layer blended into it, then the layers laid over each other.
+    // The stamps tell whether this layer or this step has touched it yet, so nothing is cleared.
+    struct PoseSlot {
+        const Bound* bound = nullptr;
+        uint64_t blendStamp = 0;
         double weightedSum = 0;
         double weightSum = 0;
         float last = 0;
+        uint64_t poseStamp = 0;
+        float value = 0;
     };
     struct RestEuler {
         Ref<Transform> node;
         Vector3 angles;
+    };
+    // A parameter name of the controller's conditions and state speeds, looked up once: `first` is the
+    // first parameter with its identifier (-1 for none). Looked up again if the name is edited.
+    struct ParamName {
+        bool resolved = false;
+        std::string name;
+        int hash = 0;
+        int first = -1;
+    };
+    struct StatePlan {
+        ParamName speed;
+        std::vector<std::vector<ParamName>> transitions;
+    };
+    // Placement values of one node, written together: Euler angles only make sense as a triple.
+    struct NodeWrite {
+        Transform* node;
+        std::array<std::optional<float>, 9> channels;
     };
 
     static void StepFrame(Animator& animator);
@@ -206,16 +226,25 @@ private:
     bool UpdateBehaviours(const Playback& p, int layer, uint64_t generation);
     bool FireEvents(const Playback& p, double from, double to, bool inclusive, uint64_t generation);
     bool FireEvent(const AnimationEvent& e, const AnimationClip& clip, uint64_t generation);
-    const AnimatorStateTransition* FindTransition(const Layer& layer, int index) const;
-    bool Passes(const AnimatorStateTransition& t, const Playback& from) const;
-    bool TakeTransition(Layer& layer, int index, const AnimatorStateTransition& t, uint64_t generation);
+    // The first transition of the layer that passes, with its conditions' parameter names.
+    const AnimatorStateTransition* FindTransition(const Layer& layer, int index,
+                                                  std::vector<ParamName>*& names) const;
+    bool Passes(const AnimatorStateTransition& t, std::vector<ParamName>& names, const Playback& from) const;
+    bool TakeTransition(Layer& layer, int index, const AnimatorStateTransition& t,
+                        std::vector<ParamName>& names, uint64_t generation);
     float StateSpeed(const AnimatorState& state) const;
+    const ParamName& Resolve(ParamName& slot, const std::string& name) const;
+    // The names of a state's speed and its transitions' conditions, and of a layer's any-state transitions.
+    StatePlan& PlanOf(const AnimatorState& state) const;
+    std::vector<std::vector<ParamName>>& AnyStatePlan(int layer) const;
+    static std::vector<ParamName>& NamesOf(std::vector<std::vector<ParamName>>& plan, size_t index,
+                                           const AnimatorStateTransition& t);
     AnimatorStateInfo InfoOf(const Playback& p) const;
 
     void ApplyPose();
     void SampleInto(const Playback& p, double weight);
-    Bound& BindingOf(const AnimationClip& clip, size_t curve);
-    float ReadCurrent(const PoseValue& v) const;
+    Bound& BindingOf(std::vector<Bound>& list, const AnimationClip& clip, size_t curve);
+    float ReadCurrent(const Bound& b) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Param> params_;
@@ -227,11 +256,22 @@ private:
     uint64_t generation_ = 0;
     bool disabledSinceReset_ = false;
 
-    // Scratch of ApplyPose, kept to reuse their memory.
-    std::vector<PoseValue> pose_;
-    std::unordered_map<PoseKey, size_t, PoseKeyHash> poseIndex_;
-    std::vector<Blend> blend_;
-    std::unordered_map<PoseKey, size_t, PoseKeyHash> blendIndex_;
+    // Parameter names resolved against params_, per transition and per state; emptied when params_ is
+    // made again.
+    mutable std::unordered_map<const AnimatorState*, StatePlan> statePlans_;
+    mutable std::vector<std::vector<std::vector<ParamName>>> anyStatePlans_;
+    // The plan asked for last: most steps ask about one state over and over.
+    mutable const AnimatorState* lastPlanState_ = nullptr;
+    mutable StatePlan* lastPlan_ = nullptr;
+
+    // The values the bindings drive, found once per binding; and ApplyPose's lists, kept for their memory.
+    std::vector<PoseSlot> poseSlots_;
+    std::unordered_map<PoseKey, int, PoseKeyHash> slotOf_;
+    uint64_t blendStamp_ = 0;
+    uint64_t poseStamp_ = 0;
+    std::vector<int> blendOrder_;
+    std::vector<int> poseOrder_;
+    std::vector<NodeWrite> nodeWrites_;
 };
 
 } // namespace pelto

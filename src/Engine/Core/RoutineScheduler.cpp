@@ -104,7 +104,7 @@ void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& state, bool s
             // Not from inside someone's teardown: the waiter goes on at the next frame step.
             w->wait = WaitKind::Until;
             w->until = [] { return true; };
-            frameWaits_.push_back(w);
+            frameWaits_.parked.push_back(w);
         } else {
             Resume(w);
         }
@@ -137,21 +137,21 @@ void RoutineScheduler::Park(const std::shared_ptr<RoutineState>& state) {
     switch (state->wait) {
     case WaitKind::NextFrame:
     case WaitKind::Until:
-        frameWaits_.push_back(state);
+        frameWaits_.parked.push_back(state);
         break;
     case WaitKind::ScaledSeconds:
         state->waitStart = time.time;
-        frameWaits_.push_back(state);
+        frameWaits_.parked.push_back(state);
         break;
     case WaitKind::RealSeconds:
         state->waitStart = engine_.Clock().Now();
-        frameWaits_.push_back(state);
+        frameWaits_.parked.push_back(state);
         break;
     case WaitKind::PhysicsStep:
-        physicsWaits_.push_back(state);
+        physicsWaits_.parked.push_back(state);
         break;
     case WaitKind::EndOfFrame:
-        endOfFrameWaits_.push_back(state);
+        endOfFrameWaits_.parked.push_back(state);
         break;
     case WaitKind::OtherRoutine:
     case WaitKind::None:
@@ -177,11 +177,19 @@ bool RoutineScheduler::IsReady(const RoutineState& s) const {
     }
 }
 
-void RoutineScheduler::RunList(std::vector<std::shared_ptr<RoutineState>>& list, RoutineScheduler& self,
-                               bool checkReady) {
-    auto batch = std::move(list);
+void RoutineScheduler::RunList(Waits& waits, bool checkReady) {
+    // A pass started from inside another over the same list (a routine stepping the frame) gets lists
+    // of its own.
+    WaitList localBatch, localKeep;
+    const bool nested = waits.running;
+    WaitList& batch = nested ? localBatch : waits.batch;
+    WaitList& keep = nested ? localKeep : waits.keep;
+    waits.running = true;
+    WaitList& list = waits.parked;
+    // The pass takes the waits parked so far; whatever parks meanwhile lands in the emptied list.
+    batch.swap(list);
     list.clear();
-    std::vector<std::shared_ptr<RoutineState>> keep;
+    keep.clear();
     for (auto& state : batch) {
         if (state->status != RoutineStatus::Suspended) {
             continue;
@@ -189,33 +197,36 @@ void RoutineScheduler::RunList(std::vector<std::shared_ptr<RoutineState>>& list,
         bool ready = true;
         if (checkReady) {
             try {
-                ready = self.IsReady(*state);
+                ready = IsReady(*state);
             } catch (const std::exception& e) {
                 Log::Errorf("a routine of \"{}\" failed in its wait condition: {}", state->ownerName,
                             e.what());
-                self.Finish(state, false);
+                Finish(state, false);
                 continue;
             }
         }
         if (ready) {
-            self.Resume(state);
+            Resume(state);
         } else {
             keep.push_back(state);
         }
     }
     // Waits parked meanwhile go after the ones still waiting, keeping the order they were made in.
     keep.insert(keep.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
-    list = std::move(keep);
+    list.swap(keep);
+    keep.clear();
+    batch.clear();
+    waits.running = nested;
 }
 
 void RoutineScheduler::RunPhysicsWaits() {
-    RunList(physicsWaits_, *this, false);
+    RunList(physicsWaits_, false);
 }
 void RoutineScheduler::RunFrameWaits() {
-    RunList(frameWaits_, *this, true);
+    RunList(frameWaits_, true);
 }
 void RoutineScheduler::RunEndOfFrameWaits() {
-    RunList(endOfFrameWaits_, *this, false);
+    RunList(endOfFrameWaits_, false);
 }
 
 } // namespace pelto

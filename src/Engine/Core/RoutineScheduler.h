@@ -35,13 +35,20 @@ public:
 private:
     void Resume(const std::shared_ptr<RoutineState>& state);
     void Finish(const std::shared_ptr<RoutineState>& state, bool stopped);
-    static void RunList(std::vector<std::shared_ptr<RoutineState>>& list, RoutineScheduler& self,
-                        bool checkReady);
+    using WaitList = std::vector<std::shared_ptr<RoutineState>>;
+    // A wait list and the two lists a pass over it uses, kept for their memory.
+    struct Waits {
+        WaitList parked;
+        WaitList batch;
+        WaitList keep;
+        bool running = false;
+    };
+    void RunList(Waits& waits, bool checkReady);
 
     Engine& engine_;
-    std::vector<std::shared_ptr<RoutineState>> frameWaits_;
-    std::vector<std::shared_ptr<RoutineState>> physicsWaits_;
-    std::vector<std::shared_ptr<RoutineState>> endOfFrameWaits_;
+    Waits frameWaits_;
+    Waits physicsWaits_;
+    Waits endOfFrameWaits_;
     int running_ = 0;
 };
 

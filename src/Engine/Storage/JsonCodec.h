@@ -33,10 +33,10 @@ template <>
 struct JsonCodec<std::string> {
     static void Write(std::string& out, const std::string& value) { out += JsonText::String(value); }
     static std::string Read(const JsonText::Document& json) {
-        if (!json.is_string()) {
-            throw std::invalid_argument(std::string("expected a string, found ") + json.type_name());
+        if (!json.IsString()) {
+            throw std::invalid_argument(std::string("expected a string, found ") + json.typeName());
         }
-        return json.get<std::string>();
+        return json.AsString();
     }
 };
 
@@ -44,10 +44,10 @@ template <>
 struct JsonCodec<bool> {
     static void Write(std::string& out, bool value) { out += JsonText::Bool(value); }
     static bool Read(const JsonText::Document& json) {
-        if (!json.is_boolean()) {
-            throw std::invalid_argument(std::string("expected a boolean, found ") + json.type_name());
+        if (!json.IsBoolean()) {
+            throw std::invalid_argument(std::string("expected a boolean, found ") + json.typeName());
         }
-        return json.get<bool>();
+        return json.AsBool();
     }
 };
 
@@ -55,10 +55,10 @@ template <>
 struct JsonCodec<float> {
     static void Write(std::string& out, float value) { out += JsonText::Float(value); }
     static float Read(const JsonText::Document& json) {
-        if (!json.is_number()) {
-            throw std::invalid_argument(std::string("expected a number, found ") + json.type_name());
+        if (!json.IsNumber()) {
+            throw std::invalid_argument(std::string("expected a number, found ") + json.typeName());
         }
-        float value = json.get<float>();
+        float value = json.AsFloat();
         if (!std::isfinite(value)) {
             throw std::invalid_argument("the number is out of the float range");
         }
@@ -70,18 +70,18 @@ template <>
 struct JsonCodec<int> {
     static void Write(std::string& out, int value) { out += JsonText::Int(value); }
     static int Read(const JsonText::Document& json) {
-        if (json.is_number_unsigned()) {
-            auto value = json.get<std::uint64_t>();
+        if (json.IsUnsigned()) {
+            auto value = json.AsUInt64();
             if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
                 return static_cast<int>(value);
             }
-        } else if (json.is_number_integer()) {
-            auto value = json.get<std::int64_t>();
+        } else if (json.IsInteger()) {
+            auto value = json.AsInt64();
             if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
                 return static_cast<int>(value);
             }
         } else {
-            throw std::invalid_argument(std::string("expected an integer, found ") + json.type_name());
+            throw std::invalid_argument(std::string("expected an integer, found ") + json.typeName());
         }
         throw std::invalid_argument("the integer is out of the int range");
     }

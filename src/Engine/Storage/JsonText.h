@@ -1,12 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "Engine/Storage/JsonValue.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pelto {
 
@@ -15,8 +13,7 @@ namespace pelto {
 // strtof, so a stored float comes back bit for bit.
 class JsonText {
 public:
-    using Document =
-        nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+    using Document = JsonValue;
 
     // Throws std::invalid_argument for NaN and infinities, which JSON cannot hold.
     static std::string Float(float value);
@@ -25,7 +22,9 @@ public:
     // A quoted, escaped string. Throws std::invalid_argument for text that is not UTF-8.
     static std::string String(std::string_view value);
 
-    // Throws std::invalid_argument naming what is wrong and where.
+    // Throws std::invalid_argument naming what is wrong and where (also for nesting deeper than
+    // kMaxDepth, which no stored data comes near).
+    static constexpr int kMaxDepth = 256;
     static Document Parse(std::string_view text);
 };
 

@@ -37,18 +37,19 @@ bool ReadAs(const std::string& type, const JsonText::Document& value,
 
 std::map<std::string, std::variant<std::string, int, float>> ParsePrefs(const std::string& text) {
     JsonText::Document root = JsonText::Parse(text);
-    if (!root.is_object()) {
+    if (!root.IsObject()) {
         throw std::invalid_argument("the file is not a JSON object");
     }
     std::map<std::string, std::variant<std::string, int, float>> values;
-    for (const auto& [key, entry] : root.items()) {
+    for (const auto& [key, entry] : root.members()) {
         try {
-            if (!entry.is_object() || !entry.contains("type") || !entry.contains("value") ||
-                !entry["type"].is_string()) {
+            const JsonText::Document* typeName = entry.Find("type");
+            const JsonText::Document* valueFound = entry.Find("value");
+            if (!entry.IsObject() || !typeName || !valueFound || !typeName->IsString()) {
                 throw std::invalid_argument("not a {\"type\", \"value\"} pair");
             }
-            const std::string type = entry["type"].get<std::string>();
-            const JsonText::Document& value = entry["value"];
+            const std::string type = typeName->AsString();
+            const JsonText::Document& value = *valueFound;
             std::variant<std::string, int, float> v;
             if (!ReadAs<std::string>(type, value, v) && !ReadAs<int>(type, value, v) &&
                 !ReadAs<float>(type, value, v)) {

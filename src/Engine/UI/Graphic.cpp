@@ -41,7 +41,13 @@ Color Graphic::tintColor() const {
 void Graphic::AppendQuads(std::vector<Quad2D>& /*out*/, Color /*multiply*/) const {}
 
 Rect Graphic::DrawRect() const {
-    if (GetComponent<RectTransform>()) {
+    // Labels ask every frame; the answer only changes with the object's components.
+    const uint64_t version = SceneObject::StructureVersion() + 1;
+    if (placedVersion_ != version) {
+        placedVersion_ = version;
+        placedByLayout_ = GetComponent<RectTransform>() != nullptr;
+    }
+    if (placedByLayout_) {
         return screenRect;
     }
     const Vector3 s = transform().lossyScale();

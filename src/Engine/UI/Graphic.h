@@ -6,6 +6,7 @@
 #include "Engine/Math/Vector2.h"
 #include "Engine/Render/DrawList2D.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace pelto {
@@ -45,6 +46,10 @@ protected:
 
 private:
     double Now(bool unscaled) const;
+
+    // Whether a RectTransform places it, as of a hierarchy version (0: not looked yet).
+    mutable uint64_t placedVersion_ = 0;
+    mutable bool placedByLayout_ = false;
 
     Color tintFrom_ = Color::White();
     Color tintTo_ = Color::White();

@@ -4,10 +4,15 @@
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/InterfaceTree.h"
 
+#include <vector>
+
 namespace pelto {
 
 void PaintInterface(Engine& engine, DrawList2D& out) {
-    for (const InterfaceTree::Entry& e : InterfaceTree::Collect(engine)) {
+    // Kept for its memory: the interface is painted every frame.
+    thread_local std::vector<InterfaceTree::Entry> entries;
+    InterfaceTree::Collect(engine, entries);
+    for (const InterfaceTree::Entry& e : entries) {
         if (e.alpha <= 0) {
             continue;
         }

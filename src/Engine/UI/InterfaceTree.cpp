@@ -14,31 +14,118 @@ namespace pelto {
 
 namespace {
 
+// The interface's part of the hierarchy as it stands, kept until the hierarchy changes (an object or
+// component added or removed, a parent or sibling order changed): a stage has thousands of objects and
+// a handful of interface trees, walked several times a frame. Only subtrees holding a graphic (active
+// or not) are kept, depth first, roots in scene order, each object with the components the walk reads.
+struct PlanNode {
+    const SceneObject* object;
+    const RectTransform* rect;
+    const Canvas* canvas;
+    uint32_t groupsBegin, groupsEnd;
+    uint32_t graphicsBegin, graphicsEnd;
+    // The index just past this node's subtree.
+    uint32_t end;
+};
+
+struct InterfacePlan {
+    const Engine* engine = nullptr;
+    uint64_t structureVersion = 0;
+    bool built = false;
+    std::vector<PlanNode> nodes;
+    std::vector<const CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+
+    // Adds the object's subtree; false (adding nothing) when it holds no graphic.
+    bool Add(const SceneObject& o) {
+        const size_t index = nodes.size();
+        PlanNode node{&o, nullptr, nullptr, 0, 0, 0, 0, 0};
+        node.groupsBegin = static_cast<uint32_t>(groups.size());
+        node.graphicsBegin = static_cast<uint32_t>(graphics.size());
+        const int count = o.componentCount();
+        for (int i = 0; i < count; ++i) {
+            Component& c = o.GetComponentAt(i);
+            if (auto* g = dynamic_cast<Graphic*>(&c)) {
+                graphics.push_back(g);
+            }
+            if (const auto* g = dynamic_cast<const CanvasGroup*>(&c)) {
+                groups.push_back(g);
+            }
+            if (!node.rect) {
+                node.rect = dynamic_cast<const RectTransform*>(&c);
+            }
+            if (!node.canvas) {
+                node.canvas = dynamic_cast<const Canvas*>(&c);
+            }
+        }
+        node.groupsEnd = static_cast<uint32_t>(groups.size());
+        node.graphicsEnd = static_cast<uint32_t>(graphics.size());
+        nodes.push_back(node);
+        bool any = node.graphicsEnd > node.graphicsBegin;
+        for (const Transform* child : o.transform().children()) {
+            any = Add(child->gameObject()) || any;
+        }
+        if (!any) {
+            nodes.resize(index);
+            groups.resize(node.groupsBegin);
+            graphics.resize(node.graphicsBegin);
+            return false;
+        }
+        nodes[index].end = static_cast<uint32_t>(nodes.size());
+        return true;
+    }
+};
+
+const InterfacePlan& PlanOf(Engine& engine) {
+    static InterfacePlan plan;
+    const uint64_t version = SceneObject::StructureVersion();
+    if (!plan.built || plan.engine != &engine || plan.structureVersion != version) {
+        plan.built = true;
+        plan.engine = &engine;
+        plan.structureVersion = version;
+        plan.nodes.clear();
+        plan.groups.clear();
+        plan.graphics.clear();
+        for (const auto& scene : engine.Scenes().LoadedScenes()) {
+            for (const SceneObject* root : scene->GetRootGameObjects()) {
+                plan.Add(*root);
+            }
+        }
+    }
+    return plan;
+}
+
+// A canvas's tree, or a run of graphics outside canvases between two canvases. Each tree is walked
+// whole before the next, so a layer's entries are the ones from its begin to the next layer's.
 struct Layer {
     int order;
     bool canvas;
-    std::vector<InterfaceTree::Entry> entries;
+    size_t begin;
+    size_t end = 0;
 };
 
 struct Walk {
-    std::vector<Layer> layers;
+    const InterfacePlan& plan;
+    std::vector<Layer>& layers;
+    std::vector<InterfaceTree::Entry>& entries;
 
     // `space` is what the nearest laying-out ancestor handed down, so nothing looks up the hierarchy.
-    void Visit(const SceneObject& o, int canvasLayer, float alpha, bool blocks,
-               const RectTransform::Placement& space) {
+    void Visit(size_t index, bool inCanvas, float alpha, bool blocks, const RectTransform::Placement& space) {
+        const PlanNode& node = plan.nodes[index];
+        const SceneObject& o = *node.object;
         if (!o.activeInHierarchy() || o.IsDestroyPending()) {
             return;
         }
-        const RectTransform* rt = o.GetComponent<RectTransform>();
-        const Canvas* canvas = o.GetComponent<Canvas>();
+        const RectTransform* rt = node.rect;
+        const Canvas* canvas = node.canvas;
         std::optional<RectTransform::Placement> placed;
         RectTransform::Placement childSpace = space;
-        if (canvasLayer < 0 && canvas) {
+        if (!inCanvas && canvas) {
             if (!canvas->enabled()) {
                 return;
             }
-            layers.push_back({canvas->sortingOrder, true, {}});
-            canvasLayer = static_cast<int>(layers.size()) - 1;
+            layers.push_back({canvas->sortingOrder, true, entries.size(), 0});
+            inCanvas = true;
             childSpace = RectTransform::CanvasSpace(*canvas, rt ? rt->pivot : Vector2(0, 0));
             if (rt) {
                 placed = childSpace;
@@ -52,11 +139,13 @@ struct Walk {
                 childSpace = *placed;
             }
         }
-        for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+        for (uint32_t i = node.groupsBegin; i < node.groupsEnd; ++i) {
+            const CanvasGroup* g = plan.groups[i];
             alpha = (g->ignoreParentGroups ? 1.0f : alpha) * g->alpha;
             blocks = (g->ignoreParentGroups || blocks) && g->blocksRaycasts;
         }
-        for (Graphic* g : o.GetComponents<Graphic>()) {
+        for (uint32_t i = node.graphicsBegin; i < node.graphicsEnd; ++i) {
+            Graphic* g = plan.graphics[i];
             if (!g->isActiveAndEnabled()) {
                 continue;
             }
@@ -64,66 +153,59 @@ struct Walk {
                 g->screenRect = placed->ScreenRect();
                 g->pixelScale = placed->scale;
             }
-            Layer* layer = nullptr;
-            if (canvasLayer >= 0) {
-                layer = &layers[static_cast<size_t>(canvasLayer)];
-            } else {
-                // Graphics outside canvases keep their place in scene order between canvases.
-                if (layers.empty() || layers.back().canvas) {
-                    layers.push_back({0, false, {}});
-                }
-                layer = &layers.back();
+            // Inside a canvas the last layer is the canvas's own; graphics outside canvases keep their
+            // place in scene order between canvases.
+            if (!inCanvas && (layers.empty() || layers.back().canvas)) {
+                layers.push_back({0, false, entries.size(), 0});
             }
-            layer->entries.push_back({g, alpha, blocks});
+            entries.push_back({g, alpha, blocks});
         }
-        for (const Transform* child : o.transform().children()) {
-            Visit(child->gameObject(), canvasLayer, alpha, blocks, childSpace);
+        for (size_t child = index + 1; child < node.end; child = plan.nodes[child].end) {
+            Visit(child, inCanvas, alpha, blocks, childSpace);
         }
     }
 };
 
-// The roots that hold any graphic (active or not), in drawing order, kept until the hierarchy changes:
-// a stage has thousands of objects and a handful of interface roots, and the interface is walked
-// several times a frame.
-struct InterfaceRoots {
-    const Engine* engine = nullptr;
-    uint64_t structureVersion = 0;
-    std::vector<const SceneObject*> roots;
+// The walk's lists, kept between frames for their memory.
+struct Scratch {
+    std::vector<Layer> layers;
+    std::vector<InterfaceTree::Entry> sorted;
 };
-
-const std::vector<const SceneObject*>& RootsWithGraphics(Engine& engine) {
-    static InterfaceRoots cache;
-    const uint64_t version = SceneObject::StructureVersion();
-    if (cache.engine != &engine || cache.structureVersion != version) {
-        cache.engine = &engine;
-        cache.structureVersion = version;
-        cache.roots.clear();
-        for (const auto& scene : engine.Scenes().LoadedScenes()) {
-            for (const SceneObject* root : scene->GetRootGameObjects()) {
-                if (root->GetComponentInChildren<Graphic>(true)) {
-                    cache.roots.push_back(root);
-                }
-            }
-        }
-    }
-    return cache.roots;
-}
 
 } // namespace
 
 std::vector<InterfaceTree::Entry> InterfaceTree::Collect(Engine& engine) {
-    Walk walk;
-    const RectTransform::Placement screen = RectTransform::ScreenSpace(engine);
-    for (const SceneObject* root : RootsWithGraphics(engine)) {
-        walk.Visit(*root, -1, 1.0f, true, screen);
-    }
-    std::stable_sort(walk.layers.begin(), walk.layers.end(),
-                     [](const Layer& a, const Layer& b) { return a.order < b.order; });
     std::vector<Entry> out;
-    for (Layer& layer : walk.layers) {
-        out.insert(out.end(), layer.entries.begin(), layer.entries.end());
-    }
+    Collect(engine, out);
     return out;
+}
+
+void InterfaceTree::Collect(Engine& engine, std::vector<Entry>& out) {
+    thread_local Scratch scratch;
+    out.clear();
+    scratch.layers.clear();
+    const InterfacePlan& plan = PlanOf(engine);
+    Walk walk{plan, scratch.layers, out};
+    const RectTransform::Placement screen = RectTransform::ScreenSpace(engine);
+    for (size_t root = 0; root < plan.nodes.size(); root = plan.nodes[root].end) {
+        walk.Visit(root, false, 1.0f, true, screen);
+    }
+    std::vector<Layer>& layers = scratch.layers;
+    auto byOrder = [](const Layer& a, const Layer& b) { return a.order < b.order; };
+    if (std::is_sorted(layers.begin(), layers.end(), byOrder)) {
+        return; // already bottom first, as most frames are
+    }
+    for (size_t i = 0; i < layers.size(); ++i) {
+        layers[i].end = i + 1 < layers.size() ? layers[i + 1].begin : out.size();
+    }
+    std::stable_sort(layers.begin(), layers.end(), byOrder);
+    std::vector<Entry>& sorted = scratch.sorted;
+    sorted.clear();
+    for (const Layer& layer : layers) {
+        sorted.insert(sorted.end(), out.begin() + static_cast<std::ptrdiff_t>(layer.begin),
+                      out.begin() + static_cast<std::ptrdiff_t>(layer.end));
+    }
+    out.swap(sorted);
 }
 
 } // namespace pelto

@@ -24,6 +24,8 @@ public:
 
     // Active, enabled graphics in enabled canvases, bottom first.
     static std::vector<Entry> Collect(Engine& engine);
+    // The same into `out` (emptied first), keeping its memory: for callers that walk every frame.
+    static void Collect(Engine& engine, std::vector<Entry>& out);
 };
 
 } // namespace pelto

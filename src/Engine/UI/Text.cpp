@@ -73,22 +73,44 @@ std::string Text::PlainText() const {
     return supportRichText ? RichText::Strip(text) : text;
 }
 
-void Text::AppendQuads(std::vector<Quad2D>& out, Color multiply) const {
-    const std::shared_ptr<Font> face = font ? font : Font::Default();
-    if (!face || !face->valid() || text.empty()) {
-        return;
+const Text::ParsedRuns& Text::Runs() const {
+    ParsedRuns& p = parsed_;
+    if (p.valid && p.rich == supportRichText && p.fontSize == fontSize && p.color == color &&
+        p.text == text) {
+        return p;
     }
-    const Rect area = DrawRect();
-    // A hand-placed label bumped by its node's scale grows its letters with its rectangle.
-    const float bump = screenRect.height > 0 ? area.height / screenRect.height : 1.0f;
-    const float scale = pixelScale.y * bump;
-    auto pixels = [&](int size) { return std::max(1, static_cast<int>(std::lround(size * scale))); };
+    p.runs = supportRichText ? RichText::Parse(text, color, fontSize)
+                             : std::vector<TextRun>{TextRun{text, color, fontSize, false}};
+    p.valid = true;
+    p.text = text;
+    p.color = color;
+    p.fontSize = fontSize;
+    p.rich = supportRichText;
+    ++p.generation;
+    return p;
+}
 
-    const std::vector<TextRun> runs = supportRichText
-                                          ? RichText::Parse(text, color, fontSize)
-                                          : std::vector<TextRun>{TextRun{text, color, fontSize, false}};
+const Text::GlyphLayout& Text::Layout(const std::shared_ptr<Font>& face, Rect area, float scale) const {
+    const ParsedRuns& parsed = Runs();
+    GlyphLayout& laid = layout_;
+    if (laid.valid && laid.runsGeneration == parsed.generation && laid.face == face && laid.area == area &&
+        laid.scale == scale && laid.fontSize == fontSize && laid.alignment == alignment &&
+        laid.lineSpacing == lineSpacing) {
+        return laid;
+    }
+    laid.valid = true;
+    laid.runsGeneration = parsed.generation;
+    laid.face = face;
+    laid.area = area;
+    laid.scale = scale;
+    laid.fontSize = fontSize;
+    laid.alignment = alignment;
+    laid.lineSpacing = lineSpacing;
+    laid.glyphs.clear();
+
+    auto pixels = [&](int size) { return std::max(1, static_cast<int>(std::lround(size * scale))); };
     std::vector<Item> items;
-    for (const TextRun& run : runs) {
+    for (const TextRun& run : parsed.runs) {
         const int px = pixels(run.size);
         for (size_t i = 0; i < run.text.size();) {
             const char32_t cp = NextCodepoint(run.text, i);
@@ -158,9 +180,6 @@ void Text::AppendQuads(std::vector<Quad2D>& out, Color multiply) const {
         begin = next;
     }
 
-    const std::shared_ptr<Texture2D> atlas = face->atlas();
-    const float atlasW = static_cast<float>(atlas->width());
-    const float atlasH = static_cast<float>(atlas->height());
     float blockHeight = 0;
     for (const Line& l : lines) {
         blockHeight += l.height;
@@ -187,17 +206,40 @@ void Text::AppendQuads(std::vector<Quad2D>& out, Color multiply) const {
             const Item& it = items[k];
             const Font::Glyph& g = *it.glyph;
             if (g.atlasRect.width > 0) {
-                Quad2D q;
-                q.rect = Rect(pen + g.offset.x, baseline + g.offset.y, g.atlasRect.width, g.atlasRect.height);
-                q.uv = Rect(g.atlasRect.x / atlasW, g.atlasRect.y / atlasH, g.atlasRect.width / atlasW,
-                            g.atlasRect.height / atlasH);
-                q.color = it.color * multiply;
-                q.texture = atlas;
-                out.push_back(std::move(q));
+                laid.glyphs.push_back(
+                    {Rect(pen + g.offset.x, baseline + g.offset.y, g.atlasRect.width, g.atlasRect.height),
+                     g.atlasRect, it.color});
             }
             pen += g.advance;
         }
         top -= l.height;
+    }
+    return laid;
+}
+
+void Text::AppendQuads(std::vector<Quad2D>& out, Color multiply) const {
+    const std::shared_ptr<Font> face = font ? font : Font::Default();
+    if (!face || !face->valid() || text.empty()) {
+        return;
+    }
+    const Rect area = DrawRect();
+    // A hand-placed label bumped by its node's scale grows its letters with its rectangle.
+    const float bump = screenRect.height > 0 ? area.height / screenRect.height : 1.0f;
+    const GlyphLayout& laid = Layout(face, area, pixelScale.y * bump);
+
+    // Taken after the layout's glyphs went in: growing the atlas replaces its texture. Glyphs keep their
+    // place in the atlas as it grows, so only the texture coordinates follow its size.
+    const std::shared_ptr<Texture2D> atlas = face->atlas();
+    const float atlasW = static_cast<float>(atlas->width());
+    const float atlasH = static_cast<float>(atlas->height());
+    for (const PlacedGlyph& g : laid.glyphs) {
+        Quad2D q;
+        q.rect = g.rect;
+        q.uv = Rect(g.atlasRect.x / atlasW, g.atlasRect.y / atlasH, g.atlasRect.width / atlasW,
+                    g.atlasRect.height / atlasH);
+        q.color = g.color * multiply;
+        q.texture = atlas;
+        out.push_back(std::move(q));
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "Engine/UI/Font.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/TextRun.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pelto {
 
@@ -23,7 +26,8 @@ enum class TextAnchor {
 // An interface label. With rich text on, tags such as <b>, <size=40> and <color=#ff0000> style parts
 // of `text` (see RichText); PlainText is what remains to be read. Lines break at '\n' and wrap at spaces
 // (or between Japanese characters) to fit the rectangle's width; the block is placed by `alignment`.
-// `fontSize` is in layout units. A null `font` uses Font::Default().
+// `fontSize` is in layout units. A null `font` uses Font::Default(). The parsed markup and the glyph
+// layout are kept between frames and made again only when something they depend on changes.
 class Text : public Graphic {
 public:
     std::string text;
@@ -38,6 +42,42 @@ public:
 
     // One quad per visible glyph, from the font's atlas.
     void AppendQuads(std::vector<Quad2D>& out, Color multiply) const override;
+
+private:
+    // A glyph's picture placed on the screen, before the tint is multiplied in.
+    struct PlacedGlyph {
+        Rect rect;
+        Rect atlasRect;
+        Color color;
+    };
+    // The styled runs of `text`, and what they were made from.
+    struct ParsedRuns {
+        bool valid = false;
+        std::string text;
+        Color color;
+        int fontSize = 0;
+        bool rich = false;
+        uint64_t generation = 0;
+        std::vector<TextRun> runs;
+    };
+    // The glyphs laid out in a rectangle, and what they were laid out from.
+    struct GlyphLayout {
+        bool valid = false;
+        uint64_t runsGeneration = 0;
+        std::shared_ptr<Font> face;
+        Rect area;
+        float scale = 0;
+        int fontSize = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        float lineSpacing = 0;
+        std::vector<PlacedGlyph> glyphs;
+    };
+
+    const ParsedRuns& Runs() const;
+    const GlyphLayout& Layout(const std::shared_ptr<Font>& face, Rect area, float scale) const;
+
+    mutable ParsedRuns parsed_;
+    mutable GlyphLayout layout_;
 };
 
 } // namespace pelto

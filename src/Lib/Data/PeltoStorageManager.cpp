@@ -28,18 +28,18 @@ void PeltoStorageManager::DataSet::WriteJson(std::string& out) const {
 }
 
 PeltoStorageManager::DataSet PeltoStorageManager::DataSet::ReadJson(const JsonText::Document& json) {
-    if (!json.is_object()) {
-        throw std::invalid_argument(std::string("expected an entry object, found ") + json.type_name());
+    if (!json.IsObject()) {
+        throw std::invalid_argument(std::string("expected an entry object, found ") + json.typeName());
     }
     DataSet entry;
     for (const char* member : {"tag", "data"}) {
-        auto it = json.find(member);
-        if (it == json.end() || !it->is_string()) {
+        const JsonText::Document* found = json.Find(member);
+        if (!found || !found->IsString()) {
             throw std::invalid_argument(std::string("the entry has no \"") + member + "\" string");
         }
     }
-    entry.tag = json["tag"].get<std::string>();
-    entry.data = json["data"].get<std::string>();
+    entry.tag = json.Find("tag")->AsString();
+    entry.data = json.Find("data")->AsString();
     return entry;
 }
 

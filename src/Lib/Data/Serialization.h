@@ -32,18 +32,18 @@ void WriteJsonList(std::string& out, const std::vector<T>& list) {
 
 template <class T>
 std::vector<T> ReadJsonList(const JsonText::Document& json, const char* member) {
-    if (!json.is_object()) {
-        throw std::invalid_argument(std::string("expected an object, found ") + json.type_name());
+    if (!json.IsObject()) {
+        throw std::invalid_argument(std::string("expected an object, found ") + json.typeName());
     }
-    auto it = json.find(member);
-    if (it == json.end() || !it->is_array()) {
+    const JsonText::Document* found = json.Find(member);
+    if (!found || !found->IsArray()) {
         throw std::invalid_argument(std::string("no \"") + member + "\" list");
     }
     std::vector<T> list;
-    list.reserve(it->size());
-    for (size_t i = 0; i < it->size(); ++i) {
+    list.reserve(found->size());
+    for (size_t i = 0; i < found->size(); ++i) {
         try {
-            list.push_back(JsonCodec<T>::Read((*it)[i]));
+            list.push_back(JsonCodec<T>::Read((*found)[i]));
         } catch (const std::invalid_argument& e) {
             throw std::invalid_argument(std::string(member) + "[" + std::to_string(i) + "]: " + e.what());
         }

@@ -357,6 +357,119 @@ TEST_F(AnimatorTest, AControllerThatNamesMissingParametersIsReportedWhenSet) {
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("A"));
 }
 
+TEST_F(AnimatorTest, AParameterAddedAfterTheConditionsWereLookedUpCountsOnceTheAnimatorIsRebound) {
+    auto c = std::make_shared<AnimatorController>("late");
+    AnimatorState& a = c->AddState("A");
+    AnimatorState& b = c->AddState("B");
+    a.AddTransition(b).AddCondition(AnimatorConditionMode::If, 0, "Go");
+    animator->SetRuntimeAnimatorController(c);
+    Step(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("A")) << "no such parameter yet";
+
+    c->AddParameter("Go", AnimatorControllerParameterType::Bool);
+    animator->SetBool("Go", true);
+    Step(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("A"))
+        << "the animator keeps the parameters it was set up with";
+
+    animator->Rebind();
+    animator->SetBool("Go", true);
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+}
+
+TEST_F(AnimatorTest, AConditionOrSpeedRenamedToAnotherParameterReadsTheNewOne) {
+    auto clip = Clip("walk", 1, true);
+    clip->SetCurve("Arm", TransformCurveChannel::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 1));
+    auto c = std::make_shared<AnimatorController>("renamed");
+    c->AddParameter("Slow", AnimatorControllerParameterType::Float).defaultFloat = 0;
+    c->AddParameter("Fast", AnimatorControllerParameterType::Float).defaultFloat = 1;
+    c->AddParameter("Stay", AnimatorControllerParameterType::Bool);
+    c->AddParameter("Leave", AnimatorControllerParameterType::Bool).defaultBool = true;
+    AnimatorState& walk = c->AddState("Walk", clip);
+    walk.speedParameter = "Slow";
+    AnimatorState& done = c->AddState("Done");
+    AnimatorStateTransition& out = walk.AddTransition(done);
+    out.AddCondition(AnimatorConditionMode::If, 0, "Stay");
+    animator->SetRuntimeAnimatorController(c);
+    Step(6);
+    EXPECT_EQ(arm->transform().localPosition().y, 0.0f) << "a speed of 0 stands still";
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+
+    walk.speedParameter = "Fast";
+    Step(6);
+    EXPECT_GT(arm->transform().localPosition().y, 0.0f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+
+    out.conditions[0].parameter = "Leave";
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Done"));
+}
+
+TEST_F(AnimatorTest, ATriggerIsUsedUpByEachTransitionThatTakesItAgainAndAgain) {
+    animator->SetRuntimeAnimatorController(FighterController());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        animator->SetTrigger("Attack");
+        Step();
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+        EXPECT_FALSE(animator->GetBool("Attack"));
+        Step(61);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    }
+    const std::vector<std::string> hits(3, "Hit");
+    EXPECT_EQ(receiver->Names(), hits);
+}
+
+TEST_F(AnimatorTest, TransitionsAddedAfterTheAnimatorStartedAreTestedToo) {
+    auto c = std::make_shared<AnimatorController>("growing");
+    c->AddParameter("Go", AnimatorControllerParameterType::Bool);
+    c->AddParameter("Hit", AnimatorControllerParameterType::Trigger);
+    AnimatorState& a = c->AddState("A");
+    AnimatorState& b = c->AddState("B");
+    AnimatorState& hurt = c->AddState("Hurt");
+    animator->SetRuntimeAnimatorController(c);
+    animator->SetBool("Go", true);
+    Step(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("A"));
+
+    a.AddTransition(b).AddCondition(AnimatorConditionMode::If, 0, "Go");
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+
+    AnimatorStateTransition& any = c->AddAnyStateTransition(hurt);
+    any.canTransitionToSelf = false;
+    any.AddCondition(AnimatorConditionMode::If, 0, "Hit");
+    Step(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+    any.AddCondition(AnimatorConditionMode::If, 0, "Go");
+    animator->SetTrigger("Hit");
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Hurt"));
+    EXPECT_FALSE(animator->GetBool("Hit")) << "the added condition's trigger is used up";
+}
+
+TEST_F(AnimatorTest, ANodeReplacedUnderItsNameBetweenStepsIsAnimatedInItsPlace) {
+    auto loop = Clip("sway", 1, true);
+    loop->SetCurve("Arm", TransformCurveChannel::LocalPositionY, AnimationCurve::Linear(0, 1, 1, 2));
+    loop->SetCurve("Arm", &Rig::sideLerp, AnimationCurve::Linear(0, 1, 1, 2));
+    const Rig& first = arm->AddComponent<Rig>();
+    auto c = std::make_shared<AnimatorController>("sway");
+    c->AddState("Sway", loop);
+    animator->SetRuntimeAnimatorController(c);
+    Step(2);
+    EXPECT_GE(arm->transform().localPosition().y, 1.0f);
+    EXPECT_GE(first.sideLerp, 1.0f);
+
+    // Swapped between two steps, as a weapon model is.
+    DestroyImmediate(*arm);
+    SceneObject& again = SceneObject::Create("Arm", &root->transform());
+    Rig& rig = again.AddComponent<Rig>();
+    Step(2);
+    EXPECT_GE(again.transform().localPosition().y, 1.0f) << "the new node is found";
+    EXPECT_GE(rig.sideLerp, 1.0f) << "and the field of its component";
+}
+
 struct ConditionCase {
     AnimatorConditionMode mode;
     float threshold;

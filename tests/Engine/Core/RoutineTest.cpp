@@ -56,6 +56,33 @@ TEST_F(RoutineTest, AFrameWaitStartedDuringAFrameResumesInTheNextOne) {
     EXPECT_THAT(s.frames, ElementsAre(2));
 }
 
+TEST_F(RoutineTest, RoutinesStartedOrStoppedDuringAPassKeepTheirTurnsFrameAfterFrame) {
+    auto ticker = [](std::vector<std::string>& t, std::string name) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            t.push_back(name + " " + std::to_string(Time::FrameCount()));
+        }
+    };
+    auto first = owner->StartRoutine(ticker(trace, "w1"));
+    RoutineHandle later;
+    // In frame 1 it stops a routine further down the same pass and starts a new one.
+    owner->StartRoutine([](std::vector<std::string>& t, RoutineHandle& victim, Behaviour* o,
+                           decltype(ticker) make) -> Routine {
+        co_await NextFrame();
+        victim.Stop();
+        t.push_back("started n " + std::to_string(Time::FrameCount()));
+        o->StartRoutine(make(t, "n"));
+    }(trace, later, owner, ticker));
+    later = owner->StartRoutine(ticker(trace, "b"));
+    owner->StartRoutine(ticker(trace, "w2"));
+    Step(3);
+    EXPECT_THAT(trace,
+                ElementsAre("w1 1", "started n 1", "w2 1", "w1 2", "n 2", "w2 2", "w1 3", "n 3", "w2 3"));
+    EXPECT_FALSE(later.IsRunning());
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_EQ(owner->RunningRoutineCount(), 3);
+}
+
 TEST_F(RoutineTest, ScaledSecondsWaitForGameTimeAndStandStillAtTimeScaleZero) {
     std::vector<int> frames;
     owner->StartRoutine([](std::vector<int>& f) -> Routine {

@@ -2,12 +2,14 @@
 
 #include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/InterfaceTree.h"
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/Text.h"
 #include "PointerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,64 @@ TEST_F(InterfacePainterTest, TextIsLaidOutInCanvasUnitsAndDrawnInPixels) {
     // DejaVu's capital I is about 0.73 em tall: 50 units = 100 px.
     EXPECT_NEAR(quads[0].rect.height, 73, 4);
     EXPECT_EQ(label.pixelScale, Vector2(2, 2));
+}
+
+TEST_F(InterfacePainterTest, ALabelFollowsItsRectangleAndTheScreenFromFrameToFrame) {
+    if (!Font::Default()->valid()) {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    Text& label = Place<Text>("Label", Rect(0, 0, 400, 100));
+    label.text = "one two three";
+    label.fontSize = 30;
+    auto lines = [&] {
+        std::vector<float> baselines;
+        for (const Quad2D& q : Paint()) {
+            if (std::find(baselines.begin(), baselines.end(), q.rect.yMax()) == baselines.end() &&
+                (baselines.empty() || q.rect.yMax() < baselines.back() - 10)) {
+                baselines.push_back(q.rect.yMax());
+            }
+        }
+        return baselines.size();
+    };
+    EXPECT_EQ(lines(), 1u);
+    RectTransform& rt = *label.GetComponent<RectTransform>();
+    rt.sizeDelta = Vector2(90, 300);
+    EXPECT_GE(lines(), 2u) << "a narrower rectangle wraps";
+    rt.sizeDelta = Vector2(400, 100);
+    EXPECT_EQ(lines(), 1u);
+
+    const float height = Paint()[0].rect.height;
+    E().ScreenData().SetSize(1500, 2668);
+    canvas->AddComponent<CanvasScaler>();
+    EXPECT_NEAR(Paint()[0].rect.height, height * 2, 2) << "the scaled canvas draws it twice as large";
+}
+
+TEST_F(InterfacePainterTest, ACanvasMovedInTheSortingOrderBetweenFramesIsDrawnInItsNewPlace) {
+    SceneObject& back = SceneObject::Create("Back");
+    back.AddComponent<Canvas>().sortingOrder = 1;
+    SceneObject& front = SceneObject::Create("Front");
+    Canvas& frontCanvas = front.AddComponent<Canvas>();
+    frontCanvas.sortingOrder = 2;
+    Place<Image>("OnBack", Rect(0, 0, 10, 10), &back.transform()).color = Color::Red();
+    Place<Image>("OnFront", Rect(0, 0, 10, 10), &front.transform()).color = Color::Blue();
+    Place<Image>("OnBase", Rect(0, 0, 10, 10)).color = Color::Green();
+    auto colours = [&] {
+        std::vector<Color> out;
+        for (const Quad2D& q : Paint()) {
+            out.push_back(q.color);
+        }
+        return out;
+    };
+    const std::vector<Color> upright{Color::Green(), Color::Red(), Color::Blue()};
+    const std::vector<Color> flipped{Color::Blue(), Color::Green(), Color::Red()};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        frontCanvas.sortingOrder = 2;
+        EXPECT_EQ(colours(), upright);
+        frontCanvas.sortingOrder = -1;
+        EXPECT_EQ(colours(), flipped);
+        EXPECT_EQ(InterfaceTree::Collect(E()).size(), 3u);
+    }
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 
 #include "Engine/Core/SceneObject.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -79,6 +83,47 @@ TEST_F(InterfaceTreeTest, AGraphicAddedLaterUnderAnEmptyRootIsCollected) {
     moved.transform().SetParent(&root.transform(), false);
     other.SetActive(false);
     EXPECT_EQ(InterfaceTree::Collect(E()).size(), 2u);
+}
+
+// The walk remembers the interface's part of the hierarchy; every change to it must show in the next walk.
+TEST_F(InterfaceTreeTest, ChangesToTheHierarchyShowInTheNextWalk) {
+    SceneObject& canvasObject = SceneObject::Create("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    Transform* canvas = &canvasObject.transform();
+    Image& a = SceneObject::Create("A", canvas).AddComponent<Image>();
+    Image& b = SceneObject::Create("B", canvas).AddComponent<Image>();
+    SceneObject& deep = SceneObject::Create("Deep", canvas);
+    SceneObject& holder = SceneObject::Create("Holder", &deep.transform());
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const InterfaceTree::Entry& e : InterfaceTree::Collect(E())) {
+            out.push_back(e.graphic->gameObject().name + "@" + std::to_string(e.alpha));
+        }
+        return out;
+    };
+    auto alpha = [](const char* name, float value) {
+        return std::string(name) + "@" + std::to_string(value);
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{alpha("A", 1), alpha("B", 1)}));
+
+    b.transform().SetSiblingIndex(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{alpha("B", 1), alpha("A", 1)})) << "sibling order";
+
+    holder.AddComponent<Image>();
+    EXPECT_EQ(names(), (std::vector<std::string>{alpha("B", 1), alpha("A", 1), alpha("Holder", 1)}))
+        << "a graphic deep under an object that had none";
+
+    deep.AddComponent<CanvasGroup>().alpha = 0.5f;
+    EXPECT_EQ(names(), (std::vector<std::string>{alpha("B", 1), alpha("A", 1), alpha("Holder", 0.5f)}))
+        << "a group added above it";
+
+    DestroyImmediate(a);
+    EXPECT_EQ(names(), (std::vector<std::string>{alpha("B", 1), alpha("Holder", 0.5f)}))
+        << "a graphic removed";
+
+    SceneObject::Create("C", &holder.transform()).AddComponent<Image>();
+    DestroyImmediate(holder);
+    EXPECT_EQ(names(), (std::vector<std::string>{alpha("B", 1)})) << "an object removed with its children";
 }
 
 } // namespace

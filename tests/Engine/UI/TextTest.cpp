@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,109 @@ TEST_F(TextTest, TheAtlasGrowsIntoALargerTextureAndKeepsEarlierGlyphs) {
     q.uv = Rect(first.atlasRect.x / atlas->width(), first.atlasRect.y / atlas->height(),
                 first.atlasRect.width / atlas->width(), first.atlasRect.height / atlas->height());
     EXPECT_TRUE(ShowsInk(q));
+}
+
+// What a label shows, compared field by field.
+void ExpectSameQuads(const std::vector<Quad2D>& actual, const std::vector<Quad2D>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].rect, expected[i].rect) << i;
+        EXPECT_EQ(actual[i].uv, expected[i].uv) << i;
+        EXPECT_EQ(actual[i].color, expected[i].color) << i;
+        EXPECT_EQ(actual[i].texture, expected[i].texture) << i;
+    }
+}
+
+bool SameQuads(const std::vector<Quad2D>& a, const std::vector<Quad2D>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].rect != b[i].rect || a[i].uv != b[i].uv || a[i].color != b[i].color) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(TextTest, ALabelChangedBetweenFramesShowsWhatAFreshLabelWouldShow) {
+    if (!Font::Default()->valid()) {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    const auto bold = Font::Load("Bold", {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    struct Case {
+        const char* what;
+        std::function<void(Text&)> change;
+    };
+    const Case cases[] = {
+        {"text", [](Text& t) { t.text = "Stage 13 of 20"; }},
+        {"markup", [](Text& t) { t.text = "Stage <size=60>12</size> of 20"; }},
+        {"size", [](Text& t) { t.fontSize = 48; }},
+        {"colour", [](Text& t) { t.color = Color(1, 0, 0, 1); }},
+        {"font", [&](Text& t) { t.font = bold; }},
+        {"rectangle", [](Text& t) { t.screenRect = Rect(20, 40, 150, 200); }},
+        {"alignment", [](Text& t) { t.alignment = TextAnchor::LowerRight; }},
+        {"line spacing", [](Text& t) { t.lineSpacing = 2; }},
+        {"rich text", [](Text& t) { t.supportRichText = false; }},
+        {"pixel scale", [](Text& t) { t.pixelScale = Vector2(1.5f, 1.5f); }},
+        {"node scale", [](Text& t) { t.transform().SetLocalScale(Vector3(2, 2, 1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text& label = Label("Stage <b>12</b>\nof 20 stages", Rect(100, 200, 300, 160));
+        label.alignment = TextAnchor::MiddleCenter;
+        const std::vector<Quad2D> before = Quads(label);
+        ASSERT_FALSE(before.empty());
+        ExpectSameQuads(Quads(label), before);
+        c.change(label);
+        const std::vector<Quad2D> after = Quads(label);
+        EXPECT_FALSE(SameQuads(after, before)) << "the change shows";
+
+        Text& fresh = Label(label.text, label.screenRect, label.fontSize);
+        fresh.color = label.color;
+        fresh.font = label.font;
+        fresh.alignment = label.alignment;
+        fresh.lineSpacing = label.lineSpacing;
+        fresh.supportRichText = label.supportRichText;
+        fresh.pixelScale = label.pixelScale;
+        fresh.transform().SetLocalScale(label.transform().localScale());
+        ExpectSameQuads(after, Quads(fresh));
+        // Shown again unchanged, it stays as it is; the tint is applied anew each time.
+        ExpectSameQuads(Quads(label), after);
+        const std::vector<Quad2D> tinted = Quads(label, Color(1, 1, 1, 0.25f));
+        ASSERT_EQ(tinted.size(), after.size());
+        EXPECT_EQ(tinted[0].color, after[0].color * Color(1, 1, 1, 0.25f));
+    }
+}
+
+TEST_F(TextTest, ALaidOutLabelFollowsItsAtlasWhenOtherLabelsGrowIt) {
+    const auto font = Font::Load("Shared", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    if (!font->valid()) {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    Text& label = Label("Stage 12", Rect(0, 0, 600, 100), 60);
+    label.font = font;
+    const std::vector<Quad2D> before = Quads(label);
+    ASSERT_FALSE(before.empty());
+    const std::shared_ptr<Texture2D> small = before[0].texture;
+
+    Text& other = Label("", Rect(0, 0, 4000, 400), 60);
+    other.font = font;
+    for (char32_t c = U'A'; c <= U'z'; ++c) {
+        other.text += static_cast<char>(c);
+    }
+    Quads(other);
+    const std::vector<Quad2D> after = Quads(label);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after[0].texture, small) << "the grown atlas is a new texture";
+    EXPECT_EQ(after[0].texture, font->atlas());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].rect, before[i].rect);
+        EXPECT_TRUE(ShowsInk(after[i])) << i;
+    }
+    Text& fresh = Label("Stage 12", Rect(0, 0, 600, 100), 60);
+    fresh.font = font;
+    ExpectSameQuads(after, Quads(fresh));
 }
 
 } // namespace
