@@ -226,6 +226,7 @@ TEST_F(FrameRendererTest, CamerasDrawInDepthOrderIntoTheirViewports) {
 
 TEST_F(FrameRendererTest, ARenderTextureCameraFillsItsPictureBeforeTheScreenShowsIt) {
     auto target = std::make_shared<RenderTexture>(16, 8);
+    target->readable = true; // its pixels are read below
     Camera& offscreen = MakeCamera({0, 0, -5}, Color::Yellow());
     offscreen.targetTexture = target;
     offscreen.SetDepth(10); // higher than the screen's camera, drawn first all the same
