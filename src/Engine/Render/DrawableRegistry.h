@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Engine/Math/Matrix4x4.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -32,6 +35,12 @@ public:
         // filter, a particle system's renderer), kept by the renderer until the hierarchy changes.
         const Component* companion = nullptr;
         bool companionKnown = false;
+        // What the renderer worked out from the last world placement it saw, reused while the
+        // placement stays the same (most objects never move).
+        Matrix4x4 placement;
+        std::array<float, 9> normalMatrix{};
+        bool mirrored = false;
+        bool placementKnown = false;
     };
 
     // What OnEnable and OnDisable of the drawables call: into and out of their engine's list.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -190,25 +191,25 @@ void GlFrameRenderer::Gather(Engine& engine) {
                 continue;
             }
             const Matrix4x4& model = object.transform().localToWorldMatrix();
+            if (!e.placementKnown || std::memcmp(e.placement.m, model.m, sizeof model.m) != 0) {
+                e.placement = model;
+                e.normalMatrix = NormalMatrix(model);
+                e.mirrored = model.Determinant() < 0;
+                e.placementKnown = true;
+            }
             MeshItem item{&mr,
                           filter->sharedMesh,
                           nullptr,
                           model,
                           model.MultiplyPoint3x4(filter->sharedMesh->bounds().center),
-                          {},
-                          model.Determinant() < 0};
-            bool normalDone = false;
+                          e.normalMatrix,
+                          e.mirrored};
             // Several materials each draw the whole mesh.
             for (const auto& material : mr.sharedMaterials()) {
-                if (!material) {
-                    continue;
+                if (material) {
+                    item.material = material.get();
+                    scene_.meshes.push_back(item);
                 }
-                if (!normalDone && material->shader == ShaderKind::Lit) {
-                    item.normal = NormalMatrix(model);
-                    normalDone = true;
-                }
-                item.material = material.get();
-                scene_.meshes.push_back(item);
             }
             break;
         }

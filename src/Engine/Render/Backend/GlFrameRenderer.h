@@ -49,7 +49,7 @@ private:
         const Material* material;
         Matrix4x4 model;
         Vector3 center; // world centre of the bounds, for back-to-front order
-        // The inverse transpose of the model's upper 3x3 (columns), for lit materials only.
+        // The inverse transpose of the model's upper 3x3 (columns), for lit materials.
         std::array<float, 9> normal;
         bool mirrored; // the placement turns faces over
     };
