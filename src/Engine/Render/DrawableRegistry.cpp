@@ -51,7 +51,23 @@ void DrawableRegistry::Remove(Behaviour& component) {
     }
     entries_[it->second].component = nullptr;
     slots_.erase(it);
-    holes_ = true;
+    ++holes_;
+    // Without a renderer nobody asks for the list: compact now and then so holes cannot pile up.
+    if (holes_ > 64 && holes_ * 2 > entries_.size()) {
+        Compact();
+    }
+}
+
+void DrawableRegistry::Compact() {
+    std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
+    if (!sorted_) {
+        std::sort(entries_.begin(), entries_.end(), Before);
+        sorted_ = true;
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        slots_[entries_[i].component] = i;
+    }
+    holes_ = 0;
 }
 
 std::vector<DrawableRegistry::Entry>& DrawableRegistry::Ordered() {
@@ -73,16 +89,8 @@ std::vector<DrawableRegistry::Entry>& DrawableRegistry::Ordered() {
             }
         }
     }
-    if (holes_ || !sorted_) {
-        std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
-        if (!sorted_) {
-            std::sort(entries_.begin(), entries_.end(), Before);
-        }
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            slots_[entries_[i].component] = i;
-        }
-        holes_ = false;
-        sorted_ = true;
+    if (holes_ > 0 || !sorted_) {
+        Compact();
     }
     return entries_;
 }

@@ -59,12 +59,14 @@ public:
 private:
     static void Place(Entry& e);
     static bool Before(const Entry& a, const Entry& b);
+    // Drops the holes and puts the list in order.
+    void Compact();
 
     std::vector<Entry> entries_;
     std::unordered_map<const Behaviour*, std::size_t> slots_;
     uint64_t structureVersion_ = 0;
     bool structureSeen_ = false;
-    bool holes_ = false;
+    size_t holes_ = 0;
     bool sorted_ = true;
 };
 

@@ -156,6 +156,26 @@ TEST_F(DrawableRegistryTest, ADestroyedDrawableLeavesTheList) {
     }
 }
 
+TEST_F(DrawableRegistryTest, ManyComingAndGoingKeepTheListRightWhileNobodyReadsIt) {
+    std::vector<MeshRenderer*> made;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            made.push_back(&MakeMesh("m"));
+        }
+        for (size_t i = 0; i < made.size(); i += 2) {
+            DestroyImmediate(made[i]->gameObject());
+        }
+        std::vector<MeshRenderer*> kept;
+        for (size_t i = 1; i < made.size(); i += 2) {
+            kept.push_back(made[i]);
+        }
+        made = kept;
+        EXPECT_EQ(Registry().count(), static_cast<int>(made.size()));
+    }
+    EXPECT_EQ(Listed(), std::vector<const Behaviour*>(made.begin(), made.end()));
+    EXPECT_EQ(Listed(), Walked());
+}
+
 TEST_F(DrawableRegistryTest, AComponentAddedToAnActiveObjectIsListedAtOnceAndOneBeingBuiltWhenItIsWoken) {
     SceneObject& o = SceneObject::Create("Live");
     auto& camera = o.AddComponent<Camera>();

@@ -288,6 +288,44 @@ TEST_F(FrameRendererTest, ARenderTextureIsReadBackIntoItsPixelsOnlyWhenAsked) {
     EXPECT_EQ(target->drawnFrames, 4u);
 }
 
+TEST_F(FrameRendererTest, ARenderTextureThatShowsItselfShowsItsLastPictureAndTwoCamerasShareIt) {
+    auto target = std::make_shared<RenderTexture>(16, 16);
+    Camera& offscreen = MakeCamera({0, 0, -5}, Color::Yellow());
+    offscreen.targetTexture = target;
+    auto mirror = std::make_shared<Material>(ShaderKind::Unlit);
+    mirror->SetMainTexture(target->pixels());
+    MakeMesh(Wall(1), mirror); // the middle third of the picture
+    Step();
+    offscreen.backgroundColor = Color::Blue();
+    target->RequestReadback(); // after this frame: the CPU copy it draws with is still empty
+    Step();
+    const auto& pixels = *target->pixels();
+    EXPECT_TRUE(Near(pixels.GetPixel(0, 0), Color::Blue()));
+    // The wall shows the last picture, a little blurred by its mipmaps: its yellow border around the
+    // dark wall it had then.
+    const Color border = pixels.GetPixel(6, 6);
+    const Color wall = pixels.GetPixel(8, 8);
+    EXPECT_GT(border.r, 0.8f) << border;
+    EXPECT_GT(border.g, 0.7f) << border;
+    EXPECT_LT(border.b, 0.2f) << border;
+    EXPECT_LT(wall.r, 0.6f) << wall;
+
+    Reboot();
+    auto halves = std::make_shared<RenderTexture>(16, 8);
+    halves->readable = true;
+    Camera& left = MakeCamera({0, 0, -5}, Color::Red());
+    left.targetTexture = halves;
+    left.SetRect(Rect(0, 0, 0.5f, 1));
+    Camera& right = MakeCamera({0, 0, -5}, Color::Green());
+    right.targetTexture = halves;
+    right.SetRect(Rect(0.5f, 0, 0.5f, 1));
+    for (int frame = 0; frame < 3; ++frame) {
+        Step();
+        EXPECT_TRUE(Near(halves->pixels()->GetPixel(2, 4), Color::Red())) << frame;
+        EXPECT_TRUE(Near(halves->pixels()->GetPixel(13, 4), Color::Green())) << frame;
+    }
+}
+
 TEST_F(FrameRendererTest, APictureOnlyOnTheGpuIsCopiedOutBeforeItIsLost) {
     struct Case {
         const char* what;

@@ -252,6 +252,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
 
 void GlFrameRenderer::Draw(Engine& engine) {
     stats_ = RenderStats{};
+    ++frame_;
     const auto sceneStart = Clock::now();
     Gather(engine);
 
@@ -273,13 +274,14 @@ void GlFrameRenderer::Draw(Engine& engine) {
     for (const Camera* camera : scene_.cameras) {
         if (const auto& texture = camera->targetTexture) {
             Target& target = PrepareTarget(texture);
-            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo[static_cast<size_t>(target.drawing)]);
             targetWidth_ = target.width;
             targetHeight_ = target.height;
-            // A picture cannot be read while it is drawn into: meanwhile it shows its CPU copy.
-            textures_.SetDrawingInto(texture->pixels().get());
+            // While it is drawn into, the picture shows its last one (its CPU copy before any).
+            const size_t other = static_cast<size_t>(1 - target.drawing);
+            textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
             DrawCamera(engine, *camera);
-            textures_.SetDrawingInto(nullptr);
+            textures_.SetDrawingInto(nullptr, 0);
             FinishTarget(texture, target);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -696,26 +698,30 @@ void GlFrameRenderer::ServeCaptures(Engine& engine) {
 
 GlFrameRenderer::Target& GlFrameRenderer::PrepareTarget(const std::shared_ptr<RenderTexture>& texture) {
     Target& t = targets_[texture.get()];
-    if (t.fbo && (t.texture.expired() || t.width != texture->width() || t.height != texture->height())) {
+    if (t.depth && (t.texture.expired() || t.width != texture->width() || t.height != texture->height())) {
         DeleteTarget(t);
         t = Target();
     }
-    if (!t.fbo) {
+    if (!t.depth) {
         t.width = texture->width();
         t.height = texture->height();
-        glGenFramebuffers(1, &t.fbo);
-        glGenTextures(1, &t.color);
         glGenRenderbuffers(1, &t.depth);
-        glBindTexture(GL_TEXTURE_2D, t.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glGenFramebuffers(2, t.fbo.data());
+        glGenTextures(2, t.color.data());
+        GLenum status = GL_FRAMEBUFFER_COMPLETE;
+        for (size_t i = 0; i < 2 && status == GL_FRAMEBUFFER_COMPLETE; ++i) {
+            glBindTexture(GL_TEXTURE_2D, t.color[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color[i], 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+            status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
             DeleteTarget(t);
@@ -724,6 +730,11 @@ GlFrameRenderer::Target& GlFrameRenderer::PrepareTarget(const std::shared_ptr<Re
                                      std::to_string(texture->height()) +
                                      " render target (framebuffer status " + std::to_string(status) + ")");
         }
+    }
+    if (t.frame != frame_) {
+        // The first camera this frame starts on the picture that is not the newest.
+        t.frame = frame_;
+        t.drawing = t.front == 0 ? 1 : 0;
     }
     t.texture = texture;
     t.pixels = texture->pixels();
@@ -735,11 +746,14 @@ void GlFrameRenderer::FinishTarget(const std::shared_ptr<RenderTexture>& texture
     if (!pixels || pixels->destroyed()) {
         return;
     }
+    const auto drawn = static_cast<size_t>(target.drawing);
+    target.front = target.drawing;
+    target.filled[drawn] = true;
     // Shown with mipmaps, as an uploaded picture is.
-    glBindTexture(GL_TEXTURE_2D, target.color);
+    glBindTexture(GL_TEXTURE_2D, target.color[drawn]);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
-    textures_.Alias(pixels, target.color);
+    textures_.Alias(pixels, target.color[drawn]);
     target.unread = true;
     ++texture->drawnFrames;
     if (texture->TakeReadback()) {
@@ -748,11 +762,12 @@ void GlFrameRenderer::FinishTarget(const std::shared_ptr<RenderTexture>& texture
 }
 
 void GlFrameRenderer::ReadBack(Texture2D& pixels, Target& target) {
-    if (pixels.destroyed() || pixels.width() != target.width || pixels.height() != target.height) {
+    if (target.front < 0 || pixels.destroyed() || pixels.width() != target.width ||
+        pixels.height() != target.height) {
         return;
     }
     readBack_.resize(static_cast<size_t>(target.width) * static_cast<size_t>(target.height));
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo[static_cast<size_t>(target.front)]);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // Bottom row first, as the texture keeps them.
     glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
@@ -762,16 +777,18 @@ void GlFrameRenderer::ReadBack(Texture2D& pixels, Target& target) {
 
 void GlFrameRenderer::DeleteTarget(Target& t) {
     if (const auto pixels = t.pixels.lock()) {
-        if (t.unread && t.fbo) {
+        if (t.unread && t.depth) {
             ReadBack(*pixels, t);
         }
         textures_.Unalias(pixels.get());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &t.fbo);
-    glDeleteTextures(1, &t.color);
+    glDeleteFramebuffers(2, t.fbo.data());
+    glDeleteTextures(2, t.color.data());
     glDeleteRenderbuffers(1, &t.depth);
-    t.fbo = t.color = t.depth = 0;
+    t.fbo = {};
+    t.color = {};
+    t.depth = 0;
 }
 
 void GlFrameRenderer::SweepTargets() {

@@ -91,11 +91,17 @@ private:
         std::weak_ptr<RenderTexture> texture;
         // The CPU copy, which may outlive its render texture in a material.
         std::weak_ptr<Texture2D> pixels;
-        GLuint fbo = 0;
-        GLuint color = 0; // a texture, sampled where the picture is shown
+        // Two pictures in turn, so that what draws into the target can still show the last one (as a
+        // picture that shows itself does). Each a texture, sampled where the picture is shown.
+        std::array<GLuint, 2> fbo{};
+        std::array<GLuint, 2> color{};
+        std::array<bool, 2> filled{};
         GLuint depth = 0;
         int width = 0;
         int height = 0;
+        int front = -1;  // the newest finished picture
+        int drawing = 0; // drawn into this frame (every camera of the target draws into the same one)
+        uint64_t frame = 0;
         // Drawn since the CPU copy was last filled.
         bool unread = false;
     };
@@ -145,6 +151,7 @@ private:
     std::vector<Color32> readBack_;
     DrawList2D interface_;
     RenderStats stats_;
+    uint64_t frame_ = 0;
     // The framebuffer being drawn into, in pixels.
     int targetWidth_ = 0;
     int targetHeight_ = 0;

@@ -25,7 +25,11 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture, int& uploa
     if (!texture || texture->destroyed()) {
         return white_;
     }
-    if (!aliases_.empty() && texture.get() != drawingInto_) {
+    if (texture.get() == drawingInto_) {
+        if (drawingInstead_) {
+            return drawingInstead_;
+        }
+    } else if (!aliases_.empty()) {
         auto a = aliases_.find(texture.get());
         if (a != aliases_.end() && !a->second.texture.expired()) {
             return a->second.id;

@@ -26,8 +26,12 @@ public:
     // pixels, until Unalias or the texture goes.
     void Alias(const std::shared_ptr<Texture2D>& texture, GLuint id);
     void Unalias(const Texture2D* texture);
-    // While a target is drawn into, its own picture cannot be sampled: it shows its pixels instead.
-    void SetDrawingInto(const Texture2D* texture) { drawingInto_ = texture; }
+    // While a target is drawn into, its own picture shows `instead` (its last picture), or its pixels
+    // when that is 0.
+    void SetDrawingInto(const Texture2D* texture, GLuint instead) {
+        drawingInto_ = texture;
+        drawingInstead_ = instead;
+    }
     void Sweep();
     size_t size() const { return entries_.size(); }
 
@@ -49,6 +53,7 @@ private:
     std::unordered_map<const Texture2D*, Entry> entries_;
     std::unordered_map<const Texture2D*, AliasEntry> aliases_;
     const Texture2D* drawingInto_ = nullptr;
+    GLuint drawingInstead_ = 0;
     GLuint white_ = 0;
 };
 
