@@ -74,12 +74,13 @@ std::vector<DrawableRegistry::Entry>& DrawableRegistry::Ordered() {
     const uint64_t version = SceneObject::StructureVersion();
     if (!structureSeen_ || version != structureVersion_) {
         // An object moved to another scene joins the end of that scene's list, and components may
-        // have come or gone beside a drawable: look again at where each one is and what it is paired with.
+        // have come or gone beside a drawable: look again at where each one is and at missing pairs.
         structureSeen_ = true;
         structureVersion_ = version;
         for (Entry& e : entries_) {
-            e.companion = nullptr;
-            e.companionKnown = false;
+            if (e.companionKnown && !e.companion) {
+                e.companionKnown = false;
+            }
             if (e.component) {
                 const Entry was = e;
                 Place(e);

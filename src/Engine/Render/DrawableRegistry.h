@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Core/Ref.h"
 #include "Engine/Math/Matrix4x4.h"
 
 #include <array>
@@ -32,8 +33,10 @@ public:
         uint64_t object = 0;
         int64_t id = 0;
         // A component on the same object that the renderer pairs with this one (a mesh renderer's
-        // filter, a particle system's renderer), kept by the renderer until the hierarchy changes.
-        const Component* companion = nullptr;
+        // filter, a particle system's renderer): the first of its kind there. Components are only
+        // added after the others, so it stays the first while it lives; none found is looked for
+        // again after the hierarchy changes.
+        Ref<const Component> companion;
         bool companionKnown = false;
         // What the renderer worked out from the last world placement it saw, reused while the
         // placement stays the same (most objects never move).

@@ -386,6 +386,27 @@ TEST_F(FrameRendererTest, WhatIsSwitchedOffDrawsNothingAndDrawsAgainWhenSwitched
     }
 }
 
+TEST_F(FrameRendererTest, AMeshRendererDrawsTheMeshOfWhicheverFilterItsObjectHasNow) {
+    const Color background{0, 0, 1, 1};
+    MakeCamera({0, 0, -5}, background);
+    SceneObject& o = SceneObject::Create("Wall");
+    o.AddComponent<MeshRenderer>().SetSharedMaterial(Colored(ShaderKind::Unlit, Color::Red()));
+    EXPECT_TRUE(Near(Middle(*Shot()), background)) << "no filter yet";
+    MeshFilter& first = o.AddComponent<MeshFilter>();
+    first.sharedMesh = Wall(10);
+    EXPECT_TRUE(Near(Middle(*Shot()), Color::Red()));
+    MeshFilter& second = o.AddComponent<MeshFilter>();
+    second.sharedMesh = Wall(0.1f);
+    first.sharedMesh = Wall(0.1f);
+    EXPECT_TRUE(Near(Shot()->GetPixel(4, 4), background)) << "the first filter's mesh, now small";
+    first.sharedMesh = Wall(10);
+    DestroyImmediate(first);
+    EXPECT_TRUE(Near(Shot()->GetPixel(4, 4), background)) << "the second filter's small mesh";
+    EXPECT_TRUE(Near(Middle(*Shot()), Color::Red()));
+    DestroyImmediate(second);
+    EXPECT_TRUE(Near(Middle(*Shot()), background)) << "no filter left";
+}
+
 TEST_F(FrameRendererTest, OfTwoWallsInTheSamePlaceTheLaterInTheSceneStaysOnTopWhateverWasSwitchedMeanwhile) {
     struct Case {
         ShaderKind kind;

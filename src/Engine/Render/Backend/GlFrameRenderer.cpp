@@ -186,7 +186,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
                 e.companion = object.GetComponent<MeshFilter>();
                 e.companionKnown = true;
             }
-            const auto* filter = static_cast<const MeshFilter*>(e.companion);
+            const auto* filter = static_cast<const MeshFilter*>(e.companion.Get());
             if (!filter || !filter->sharedMesh || filter->sharedMesh->triangles().empty()) {
                 continue;
             }
@@ -241,7 +241,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
             if (ps.particles().empty() && ps.fadingTrails().empty()) {
                 continue;
             }
-            const auto* psr = static_cast<const ParticleSystemRenderer*>(e.companion);
+            const auto* psr = static_cast<const ParticleSystemRenderer*>(e.companion.Get());
             const Matrix4x4& model = object.transform().localToWorldMatrix();
             scene_.particles.push_back({&ps, model, model.GetPosition(), psr ? psr->sortingOrder : 0});
             break;
