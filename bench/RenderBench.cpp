@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <span>
 #include <vector>
@@ -119,6 +120,87 @@ BENCHMARK(BM_RenderFrame)
     ->Args({400, 0})
     ->Args({0, 200})
     ->Unit(benchmark::kMillisecond);
+
+// A scene of 5,000 static objects and 200 that move every frame, each a small lit quad, seen by one
+// camera. With an empty viewport the camera draws nothing, so the renderer's cost is gathering what to
+// draw (and the world placements); with the full viewport it is gathering and drawing. Their
+// difference is the draw.
+void BM_RenderGatherAndDraw(benchmark::State& state) {
+    const bool draw = state.range(0) != 0;
+    Log::SetConsoleLevel(LogLevel::Warning);
+    EngineOptions options;
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    Engine engine(options);
+    std::unique_ptr<Window> window;
+    try {
+        window = Window::Open({.width = 540, .height = 960, .visible = false});
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    window->PumpEvents(engine);
+    auto renderer = FrameRenderer::Create(*window);
+    renderer->Attach(engine);
+
+    auto material = std::make_shared<Material>(ShaderKind::Lit);
+    material->SetColorValue(Color(0.9f, 0.95f, 1.0f));
+    auto tile = Grid(1, 0.4f);
+    constexpr int kStatic = 5000;
+    constexpr int kMoving = 200;
+    std::vector<Transform*> moving;
+    {
+        ConstructionScope scope(engine);
+        SceneObject& cam = SceneObject::Create("Camera");
+        cam.transform().SetPosition({0, 40, -40});
+        cam.transform().LookAt({0, 0, 0});
+        Camera& camera = cam.AddComponent<Camera>();
+        if (!draw) {
+            camera.SetRect(Rect(0, 0, 0, 0));
+        }
+        SceneObject& sun = SceneObject::Create("Sun");
+        sun.transform().SetEulerAngles({50, -30, 0});
+        sun.AddComponent<Light>();
+        // Static tiles in groups under a few parents, as scenery is laid out.
+        SceneObject* group = nullptr;
+        for (int i = 0; i < kStatic; ++i) {
+            if (i % 100 == 0) {
+                group = &SceneObject::Create("Group");
+            }
+            SceneObject& o = SceneObject::Create("Tile", &group->transform());
+            o.transform().SetLocalPosition(
+                {static_cast<float>(i % 100) * 0.6f - 30, 0, static_cast<float>(i / 100) * 0.6f - 15});
+            o.AddComponent<MeshFilter>().sharedMesh = tile;
+            o.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+        }
+        for (int i = 0; i < kMoving; ++i) {
+            SceneObject& o = SceneObject::Create("Mover");
+            o.AddComponent<MeshFilter>().sharedMesh = tile;
+            o.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+            moving.push_back(&o.transform());
+        }
+    }
+    engine.Frame();
+    double sceneSeconds = 0;
+    double renderSeconds = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (size_t i = 0; i < moving.size(); ++i) {
+            const float a = 0.01f * static_cast<float>(frame) + static_cast<float>(i) * 0.0314f;
+            moving[i]->SetPosition({20 * std::cos(a), 1, 20 * std::sin(a)});
+        }
+        engine.Frame();
+        sceneSeconds += renderer->LastFrame().sceneSeconds;
+        renderSeconds += engine.Profile().lastSeconds[static_cast<size_t>(FramePhase::Render)];
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["drawCalls"] = renderer->LastFrame().drawCalls;
+    state.counters["sceneMsPerFrame"] = 1000.0 * sceneSeconds / n;
+    state.counters["renderMsPerFrame"] = 1000.0 * renderSeconds / n;
+    renderer.reset();
+}
+BENCHMARK(BM_RenderGatherAndDraw)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace pelto

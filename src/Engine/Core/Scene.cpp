@@ -23,6 +23,7 @@ std::vector<SceneObject*> Scene::GetRootGameObjects() const {
 
 void Scene::Add(std::unique_ptr<SceneObject> object) {
     object->scene_ = this;
+    object->sceneOrder_ = ++nextOrder_;
     objects_.push_back(std::move(object));
     SceneObject::TouchStructure();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ private:
     int handle_;
     bool loaded_ = true;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    // Stamps objects as they join, so their order in objects_ can be compared without a search.
+    uint64_t nextOrder_ = 0;
 };
 
 } // namespace pelto

@@ -39,6 +39,8 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
     bool IsDestroyPending() const { return destroyPending_; }
+    // Grows along its scene's object list: a later object in the list has a larger value.
+    uint64_t sceneOrder() const { return sceneOrder_; }
 
     // The template this object was made from, if any; copying a live object rebuilds it from there.
     const std::shared_ptr<const ObjectTemplate>& origin() const { return origin_; }
@@ -147,6 +149,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const ObjectTemplate> origin_;
+    uint64_t sceneOrder_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;

@@ -5,6 +5,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Math/Mathf.h"
+#include "Engine/Render/DrawableRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,7 @@ void ParticleSystem::StepFrame(ParticleSystem& system) {
 
 void ParticleSystem::OnEnable() {
     ComponentFrameList<ParticleSystem>::Add(*this, FramePhase::Particles, &ParticleSystem::StepFrame);
+    DrawableRegistry::Enter(*this, DrawableKind::Particles);
     if (main.playOnAwake && subEmitterOf_ == 0) {
         Play();
     }
@@ -87,7 +89,17 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     ComponentFrameList<ParticleSystem>::Remove(*this);
+    DrawableRegistry::Leave(*this);
     Stop(true);
+}
+
+void ParticleSystem::RecycleTrail(std::vector<ParticleTrailPoint>& trail) {
+    // Kept with its room, so the next particle's trail needs no allocation.
+    if (trail.capacity() > 0) {
+        trail.clear();
+        spareTrails_.push_back(std::move(trail));
+        trail = {};
+    }
 }
 
 float ParticleSystem::Random01() {
@@ -124,6 +136,12 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Clear() {
+    for (Particle& p : particles_) {
+        RecycleTrail(p.trail);
+    }
+    for (auto& trail : fadingTrails_) {
+        RecycleTrail(trail);
+    }
     particles_.clear();
     fadingTrails_.clear();
     if (!emitting_) {
@@ -215,6 +233,10 @@ void ParticleSystem::Spawn(Vector3 position, Vector3 direction, double atTime) {
     p.startSize = main.startSize.Evaluate(t, Random01());
     p.startColor = main.startColor;
     if (trails.enabled) {
+        if (!spareTrails_.empty()) {
+            p.trail = std::move(spareTrails_.back());
+            spareTrails_.pop_back();
+        }
         p.trail.push_back({position, 0});
     }
     particles_.push_back(std::move(p));
@@ -252,7 +274,8 @@ void ParticleSystem::Advance(float deltaTime) {
         gravity = transform().InverseTransformDirection(gravity);
     }
     const float trailLife = trails.enabled ? trails.lifetime.Evaluate(0, 1) : 0.0f;
-    std::vector<Vector3> deaths;
+    std::vector<Vector3>& deaths = deaths_;
+    deaths.clear();
     for (Particle& p : particles_) {
         p.velocity += gravity * step;
         p.position += p.velocity * step;
@@ -271,6 +294,9 @@ void ParticleSystem::Advance(float deltaTime) {
             deaths.push_back(ToWorld(p.position));
             if (trails.enabled && !trails.dieWithParticles && !p.trail.empty()) {
                 fadingTrails_.push_back(std::move(p.trail));
+                p.trail = {};
+            } else {
+                RecycleTrail(p.trail);
             }
         }
     }
@@ -281,7 +307,13 @@ void ParticleSystem::Advance(float deltaTime) {
         }
         std::erase_if(trail, [&](const ParticleTrailPoint& tp) { return tp.age > trailLife; });
     }
-    std::erase_if(fadingTrails_, [](const auto& trail) { return trail.empty(); });
+    std::erase_if(fadingTrails_, [&](auto& trail) {
+        if (!trail.empty()) {
+            return false;
+        }
+        RecycleTrail(trail);
+        return true;
+    });
     for (Vector3 at : deaths) {
         TriggerSubEmitters(ParticleSystemSubEmitterType::Death, at);
     }

@@ -139,9 +139,14 @@ private:
     bool ReachesBack(const ParticleSystem& target, int depth) const;
     Vector3 ToWorld(Vector3 p) const;
     Vector3 FromWorld(Vector3 p) const;
+    void RecycleTrail(std::vector<ParticleTrailPoint>& trail);
 
     std::vector<Particle> particles_;
     std::vector<std::vector<ParticleTrailPoint>> fadingTrails_;
+    // Emptied trails with their room kept, handed to new particles.
+    std::vector<std::vector<ParticleTrailPoint>> spareTrails_;
+    // Where this step's particles ended, kept between steps.
+    std::vector<Vector3> deaths_;
     double time_ = 0;
     double delayLeft_ = 0;
     double emitDebt_ = 0;

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Screen.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Render/DrawableRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,14 @@ Matrix4x4 Camera::projectionMatrix() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
     return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::One()).Inverse();
+}
+
+void Camera::OnEnable() {
+    DrawableRegistry::Enter(*this, DrawableKind::Camera);
+}
+
+void Camera::OnDisable() {
+    DrawableRegistry::Leave(*this);
 }
 
 } // namespace pelto

@@ -50,6 +50,10 @@ public:
     // World to the camera's own space (the node's scale is not applied).
     Matrix4x4 worldToCameraMatrix() const;
 
+    // Lists the camera with its engine's drawables while it takes part.
+    void OnEnable() final;
+    void OnDisable() final;
+
 private:
     float fieldOfView_ = 60;
     float near_ = 0.3f;

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Behaviour.h"
 #include "Engine/Math/Color.h"
+#include "Engine/Render/DrawableRegistry.h"
 
 namespace pelto {
 
@@ -13,6 +14,10 @@ public:
     LightType type = LightType::Directional;
     Color color = Color::White();
     float intensity = 1.0f;
+
+    // Lists the light with its engine's drawables while it takes part.
+    void OnEnable() final { DrawableRegistry::Enter(*this, DrawableKind::Light); }
+    void OnDisable() final { DrawableRegistry::Leave(*this); }
 };
 
 } // namespace pelto

@@ -5,6 +5,9 @@
 namespace pelto {
 
 // Draws the mesh of the MeshFilter on its object at the object's placement with its material.
-class MeshRenderer : public Renderer {};
+class MeshRenderer : public Renderer {
+public:
+    MeshRenderer() : Renderer(DrawableKind::Mesh) {}
+};
 
 } // namespace pelto

@@ -2,6 +2,7 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Render/DrawList2D.h"
+#include "Engine/Render/DrawableRegistry.h"
 
 #include <filesystem>
 #include <vector>
@@ -21,6 +22,8 @@ struct RenderState {
     bool splashScreenFinished = true;
     // Set by the renderer in use; false headless without one.
     bool hasRenderer = false;
+    // The cameras, lights and drawing components taking part, kept with or without a renderer.
+    DrawableRegistry drawables;
 };
 
 // The engine's render settings facade.

@@ -7,9 +7,12 @@
 
 namespace pelto {
 
-// A picture a camera draws into instead of the screen (hold it in a std::shared_ptr). After each
-// frame the renderer leaves the drawn pixels in `pixels`, so the game (or a test) can read them; a
-// headless run without a renderer leaves them as they were.
+// A picture a camera draws into instead of the screen (hold it in a std::shared_ptr). The drawn
+// picture stays on the GPU: whatever shows `pixels` (a material, the interface) is given the GPU's
+// picture, the same frame. Copying it into the CPU's `pixels` waits for the GPU, so it is done only
+// when asked for: on every drawn frame while `readable`, or once after RequestReadback. A picture
+// that would otherwise be lost (its renderer or its render texture goes while `pixels` lives on) is
+// copied out then. A headless run without a renderer leaves `pixels` as it was.
 class RenderTexture {
 public:
     // Throws std::invalid_argument for a size outside [1, Texture2D::MaxDimension].
@@ -17,15 +20,25 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The last drawn picture (transparent black until drawn).
+    // The picture's handle for drawing; its CPU pixels are the last picture copied back
+    // (transparent black until then).
     const std::shared_ptr<Texture2D>& pixels() const { return pixels_; }
     // Counts the frames drawn into it.
     uint64_t drawnFrames = 0;
+
+    // Copy every drawn picture into `pixels`.
+    bool readable = false;
+    // Copy the next drawn picture into `pixels`, once.
+    void RequestReadback() { readbackRequested_ = true; }
+    bool readbackRequested() const { return readbackRequested_; }
+    // For the renderer, after drawing a picture: whether to copy it, which answers a request.
+    bool TakeReadback();
 
 private:
     int width_;
     int height_;
     std::shared_ptr<Texture2D> pixels_;
+    bool readbackRequested_ = false;
 };
 
 } // namespace pelto

@@ -22,6 +22,16 @@ Material& Renderer::material() {
     return *materials_[0];
 }
 
+void Renderer::OnEnable() {
+    if (kind_) {
+        DrawableRegistry::Enter(*this, *kind_);
+    }
+}
+
+void Renderer::OnDisable() {
+    DrawableRegistry::Leave(*this);
+}
+
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     ownsFirst_ = false;

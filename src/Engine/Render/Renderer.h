@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Engine/Core/Behaviour.h"
+#include "Engine/Render/DrawableRegistry.h"
 #include "Engine/Render/Material.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pelto {
@@ -13,6 +15,8 @@ namespace pelto {
 // alone.
 class Renderer : public Behaviour {
 public:
+    Renderer() = default;
+
     std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     // The renderer's own copy of its first material, made on first use (from the shared one, or a fresh
@@ -23,7 +27,16 @@ public:
 
     bool castShadows = false;
 
+    // Lists the renderer with its engine's drawables while it takes part.
+    void OnEnable() final;
+    void OnDisable() final;
+
+protected:
+    explicit Renderer(DrawableKind kind) : kind_(kind) {}
+
 private:
+    // What the renderer draws it as; a plain Renderer draws nothing.
+    std::optional<DrawableKind> kind_;
     std::vector<std::shared_ptr<Material>> materials_;
     bool ownsFirst_ = false;
 };

@@ -12,6 +12,8 @@ namespace pelto {
 // no material it is drawn unlit and alpha blended.
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() : Renderer(DrawableKind::Sprite) {}
+
     std::shared_ptr<Sprite> sprite;
     Color color = Color::White();
 };

@@ -209,6 +209,31 @@ TEST_F(ParticleSystemTest, TrailsFollowTheirParticlesAndFadeAfterThemWhenAskedTo
     EXPECT_FALSE(s.isPlaying());
 }
 
+TEST_F(ParticleSystemTest, ANewParticlesTrailTakesOverTheRoomOfATrailThatEnded) {
+    for (bool dieWithParticles : {true, false}) {
+        Boot(EngineOptions{});
+        ParticleSystem& s = MakeSystem();
+        s.shape.enabled = false;
+        s.main.startSpeed = 3;
+        s.main.startLifetime = 0.3f;
+        s.trails.enabled = true;
+        s.trails.lifetime = 0.2f;
+        s.trails.minVertexDistance = 0.01f;
+        s.trails.dieWithParticles = dieWithParticles;
+        s.Emit(1);
+        StepSeconds(0.25);
+        const size_t grown = s.particles().at(0).trail.capacity();
+        ASSERT_GT(grown, 5u);
+        StepSeconds(0.5);
+        ASSERT_EQ(s.particleCount(), 0) << dieWithParticles;
+        ASSERT_TRUE(s.fadingTrails().empty()) << dieWithParticles;
+        s.Emit(1);
+        const auto& trail = s.particles().at(0).trail;
+        EXPECT_EQ(trail.size(), 1u) << "a fresh trail: only its first point";
+        EXPECT_GE(trail.capacity(), grown) << "in the room the ended trail had";
+    }
+}
+
 TEST_F(ParticleSystemTest, PlayOnAwakeStartsAgainEachTimeTheObjectIsShown) {
     ParticleSystem* s = nullptr;
     {

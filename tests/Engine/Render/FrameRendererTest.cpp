@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -226,6 +227,7 @@ TEST_F(FrameRendererTest, CamerasDrawInDepthOrderIntoTheirViewports) {
 
 TEST_F(FrameRendererTest, ARenderTextureCameraFillsItsPictureBeforeTheScreenShowsIt) {
     auto target = std::make_shared<RenderTexture>(16, 8);
+    target->readable = true; // its pixels are read below
     Camera& offscreen = MakeCamera({0, 0, -5}, Color::Yellow());
     offscreen.targetTexture = target;
     offscreen.SetDepth(10); // higher than the screen's camera, drawn first all the same
@@ -243,6 +245,221 @@ TEST_F(FrameRendererTest, ARenderTextureCameraFillsItsPictureBeforeTheScreenShow
     EXPECT_TRUE(Near(shot->GetPixel(1, 1), Color::Yellow())) << "shown on screen the same frame";
     EXPECT_TRUE(Near(Middle(*shot), Color::Red())) << "the screen's camera drew the scene too";
     EXPECT_TRUE(Near(shot->GetPixel(kWidth - 1, kHeight - 1), Color::Black()));
+}
+
+TEST_F(FrameRendererTest, ARenderTextureIsReadBackIntoItsPixelsOnlyWhenAsked) {
+    auto target = std::make_shared<RenderTexture>(16, 8);
+    Camera& offscreen = MakeCamera({0, 0, 5}, Color::Yellow()); // looking away from the wall
+    offscreen.targetTexture = target;
+    MakeCamera({0, 0, -5}, Color::Black());
+    // Shown twice: by the interface (clamped, no mipmaps) and on a wall (mipmapped, repeating).
+    auto onWall = std::make_shared<Material>(ShaderKind::Unlit);
+    onWall->SetMainTexture(target->pixels());
+    MakeMesh(Wall(1), onWall);
+    struct Showing : Behaviour {
+        std::shared_ptr<RenderTexture> target;
+        void OnOverlay() override { GUI::DrawTexture(Rect(0, 0, 16, 8), target->pixels(), Color::White()); }
+    };
+    SceneObject::Create("Shows").AddComponent<Showing>().target = target;
+    const uint64_t untouched = target->pixels()->version();
+
+    auto shot = Shot();
+    EXPECT_EQ(target->drawnFrames, 1u);
+    EXPECT_TRUE(Near(shot->GetPixel(1, 1), Color::Yellow())) << "the interface shows the GPU's picture";
+    EXPECT_TRUE(Near(Middle(*shot), Color::Yellow())) << "and so does the wall";
+    EXPECT_EQ(target->pixels()->version(), untouched) << "nothing copied back unasked";
+    EXPECT_EQ(target->pixels()->GetPixel(0, 0).a, 0.0f);
+
+    target->RequestReadback();
+    Step();
+    EXPECT_FALSE(target->readbackRequested());
+    EXPECT_TRUE(Near(target->pixels()->GetPixel(0, 0), Color::Yellow())) << "copied once asked";
+    const uint64_t copied = target->pixels()->version();
+    offscreen.backgroundColor = Color::Blue();
+    shot = Shot();
+    EXPECT_TRUE(Near(shot->GetPixel(1, 1), Color::Blue()));
+    EXPECT_EQ(target->pixels()->version(), copied) << "one request, one copy";
+    EXPECT_TRUE(Near(target->pixels()->GetPixel(0, 0), Color::Yellow()));
+
+    target->readable = true;
+    offscreen.backgroundColor = Color::Green();
+    Step();
+    EXPECT_TRUE(Near(target->pixels()->GetPixel(0, 0), Color::Green())) << "readable: every frame";
+    EXPECT_EQ(target->drawnFrames, 4u);
+}
+
+TEST_F(FrameRendererTest, ARenderTextureThatShowsItselfShowsItsLastPictureAndTwoCamerasShareIt) {
+    auto target = std::make_shared<RenderTexture>(16, 16);
+    Camera& offscreen = MakeCamera({0, 0, -5}, Color::Yellow());
+    offscreen.targetTexture = target;
+    auto mirror = std::make_shared<Material>(ShaderKind::Unlit);
+    mirror->SetMainTexture(target->pixels());
+    MakeMesh(Wall(1), mirror); // the middle third of the picture
+    Step();
+    offscreen.backgroundColor = Color::Blue();
+    target->RequestReadback(); // after this frame: the CPU copy it draws with is still empty
+    Step();
+    const auto& pixels = *target->pixels();
+    EXPECT_TRUE(Near(pixels.GetPixel(0, 0), Color::Blue()));
+    // The wall shows the last picture, a little blurred by its mipmaps: its yellow border around the
+    // dark wall it had then.
+    const Color border = pixels.GetPixel(6, 6);
+    const Color wall = pixels.GetPixel(8, 8);
+    EXPECT_GT(border.r, 0.8f) << border;
+    EXPECT_GT(border.g, 0.7f) << border;
+    EXPECT_LT(border.b, 0.2f) << border;
+    EXPECT_LT(wall.r, 0.6f) << wall;
+
+    Reboot();
+    auto halves = std::make_shared<RenderTexture>(16, 8);
+    halves->readable = true;
+    Camera& left = MakeCamera({0, 0, -5}, Color::Red());
+    left.targetTexture = halves;
+    left.SetRect(Rect(0, 0, 0.5f, 1));
+    Camera& right = MakeCamera({0, 0, -5}, Color::Green());
+    right.targetTexture = halves;
+    right.SetRect(Rect(0.5f, 0, 0.5f, 1));
+    for (int frame = 0; frame < 3; ++frame) {
+        Step();
+        EXPECT_TRUE(Near(halves->pixels()->GetPixel(2, 4), Color::Red())) << frame;
+        EXPECT_TRUE(Near(halves->pixels()->GetPixel(13, 4), Color::Green())) << frame;
+    }
+}
+
+TEST_F(FrameRendererTest, APictureOnlyOnTheGpuIsCopiedOutBeforeItIsLost) {
+    struct Case {
+        const char* what;
+        bool dropRenderer;
+    };
+    for (const Case& c : {Case{"the render texture goes", false}, Case{"the renderer goes", true}}) {
+        Reboot();
+        auto target = std::make_shared<RenderTexture>(8, 8);
+        Camera& offscreen = MakeCamera({0, 0, -5}, Color::Red());
+        offscreen.targetTexture = target;
+        Step();
+        const std::shared_ptr<Texture2D> pixels = target->pixels(); // a material could keep it so
+        EXPECT_EQ(pixels->GetPixel(4, 4).a, 0.0f) << c.what;
+        if (c.dropRenderer) {
+            renderer.reset();
+            renderer = FrameRenderer::Create(*window);
+            renderer->Attach(E());
+        } else {
+            offscreen.targetTexture.reset();
+            target.reset();
+            Step();
+        }
+        EXPECT_TRUE(Near(pixels->GetPixel(4, 4), Color::Red())) << c.what;
+    }
+}
+
+TEST_F(FrameRendererTest, WhatIsSwitchedOffDrawsNothingAndDrawsAgainWhenSwitchedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(Camera&, MeshRenderer&, bool on)> set;
+        Color off;
+    };
+    const Color background{0, 0, 1, 1};
+    const Case cases[] = {
+        {"renderer disabled", [](Camera&, MeshRenderer& r, bool on) { r.SetEnabled(on); }, background},
+        {"object deactivated", [](Camera&, MeshRenderer& r, bool on) { r.gameObject().SetActive(on); },
+         background},
+        {"camera disabled", [](Camera& cam, MeshRenderer&, bool on) { cam.SetEnabled(on); }, Color::Black()},
+        {"camera destroyed and made again",
+         [this, background](Camera& cam, MeshRenderer&, bool on) {
+             if (on) {
+                 MakeCamera({0, 0, -5}, background);
+             } else {
+                 DestroyImmediate(cam.gameObject());
+             }
+         },
+         Color::Black()},
+    };
+    for (const Case& c : cases) {
+        Reboot();
+        Camera& camera = MakeCamera({0, 0, -5}, background);
+        MeshRenderer& wall = MakeMesh(Wall(10), Colored(ShaderKind::Unlit, Color::Red()));
+        EXPECT_TRUE(Near(Middle(*Shot()), Color::Red())) << c.what;
+        c.set(camera, wall, false);
+        EXPECT_TRUE(Near(Middle(*Shot()), c.off)) << c.what;
+        c.set(camera, wall, true);
+        EXPECT_TRUE(Near(Middle(*Shot()), Color::Red())) << c.what;
+    }
+}
+
+TEST_F(FrameRendererTest, AMeshRendererDrawsTheMeshOfWhicheverFilterItsObjectHasNow) {
+    const Color background{0, 0, 1, 1};
+    MakeCamera({0, 0, -5}, background);
+    SceneObject& o = SceneObject::Create("Wall");
+    o.AddComponent<MeshRenderer>().SetSharedMaterial(Colored(ShaderKind::Unlit, Color::Red()));
+    EXPECT_TRUE(Near(Middle(*Shot()), background)) << "no filter yet";
+    MeshFilter& first = o.AddComponent<MeshFilter>();
+    first.sharedMesh = Wall(10);
+    EXPECT_TRUE(Near(Middle(*Shot()), Color::Red()));
+    MeshFilter& second = o.AddComponent<MeshFilter>();
+    second.sharedMesh = Wall(0.1f);
+    first.sharedMesh = Wall(0.1f);
+    EXPECT_TRUE(Near(Shot()->GetPixel(4, 4), background)) << "the first filter's mesh, now small";
+    first.sharedMesh = Wall(10);
+    DestroyImmediate(first);
+    EXPECT_TRUE(Near(Shot()->GetPixel(4, 4), background)) << "the second filter's small mesh";
+    EXPECT_TRUE(Near(Middle(*Shot()), Color::Red()));
+    DestroyImmediate(second);
+    EXPECT_TRUE(Near(Middle(*Shot()), background)) << "no filter left";
+}
+
+TEST_F(FrameRendererTest, OfTwoWallsInTheSamePlaceTheLaterInTheSceneStaysOnTopWhateverWasSwitchedMeanwhile) {
+    struct Case {
+        ShaderKind kind;
+        std::function<void(MeshRenderer& first)> toggle;
+    };
+    const Case cases[] = {
+        {ShaderKind::Unlit, [](MeshRenderer&) {}},
+        {ShaderKind::Unlit,
+         [](MeshRenderer& r) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         }},
+        {ShaderKind::Unlit,
+         [](MeshRenderer& r) {
+             r.gameObject().SetActive(false);
+             r.gameObject().SetActive(true);
+         }},
+        {ShaderKind::Transparent,
+         [](MeshRenderer& r) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        Reboot();
+        MakeCamera();
+        MeshRenderer& first = MakeMesh(Wall(10), Colored(c.kind, Color::Red()));
+        MakeMesh(Wall(10), Colored(c.kind, Color::Green()));
+        Step();
+        c.toggle(first);
+        EXPECT_TRUE(Near(Middle(*Shot()), Color::Green())) << static_cast<int>(c.kind);
+    }
+}
+
+TEST_F(FrameRendererTest, TheFirstDirectionalLightInTheSceneLightsEvenAfterAnotherIsSwitchedOnLater) {
+    MakeCamera({0, 0, -5}, Color::Black());
+    SceneObject& a = SceneObject::Create("Red light");
+    a.transform().SetForward({0, 0, 1}); // shining onto the wall's face
+    Light& red = a.AddComponent<Light>();
+    red.color = Color::Red();
+    SceneObject& b = SceneObject::Create("Green light");
+    b.transform().SetForward({0, 0, 1});
+    Light& green = b.AddComponent<Light>();
+    green.color = Color::Green();
+    RenderSettings::SetAmbientLight(Color::Black());
+    MakeMesh(Wall(10), Colored(ShaderKind::Lit, Color::White()));
+    red.SetEnabled(false);
+    green.SetEnabled(false);
+    green.SetEnabled(true);
+    red.SetEnabled(true);
+    const Color mid = Middle(*Shot());
+    EXPECT_GT(mid.r, 0.5f) << mid;
+    EXPECT_LT(mid.g, 0.1f) << mid;
 }
 
 TEST_F(FrameRendererTest, TexBlendGoesFromTheMainToTheSubTexture) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -58,15 +59,15 @@ void SetColor(GLint location, Color c) {
 }
 
 // The inverse transpose of the upper 3x3, so normals stay at right angles under uneven scale.
-void SetNormalMatrix(GLint location, const Matrix4x4& model) {
+std::array<float, 9> NormalMatrix(const Matrix4x4& model) {
     const Matrix4x4 n = model.Inverse().Transpose();
-    float m3[9];
+    std::array<float, 9> m3;
     for (int c = 0; c < 3; ++c) {
         for (int r = 0; r < 3; ++r) {
-            m3[c * 3 + r] = n.m[c * 4 + r];
+            m3[static_cast<size_t>(c * 3 + r)] = n.m[c * 4 + r];
         }
     }
-    glUniformMatrix3fv(location, 1, GL_FALSE, m3);
+    return m3;
 }
 
 void PushQuad(std::vector<StreamVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Rect uv, Color ca,
@@ -140,10 +141,9 @@ GlFrameRenderer::GlFrameRenderer(Window& window) : window_(window) {
 
 GlFrameRenderer::~GlFrameRenderer() {
     Detach();
+    // Pictures still only on the GPU are copied out first, so they outlive their renderer.
     for (auto& [key, t] : targets_) {
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteRenderbuffers(1, &t.color);
-        glDeleteRenderbuffers(1, &t.depth);
+        DeleteTarget(t);
     }
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
@@ -168,54 +168,91 @@ void GlFrameRenderer::Detach() {
 
 void GlFrameRenderer::Gather(Engine& engine) {
     scene_.cameras.clear();
-    scene_.light = nullptr;
+    scene_.light.reset();
     scene_.meshes.clear();
     scene_.sprites.clear();
     scene_.particles.clear();
-    for (const auto& scene : engine.Scenes().LoadedScenes()) {
-        for (const auto& object : scene->objects()) {
-            if (!object->activeInHierarchy() || !object->IsAlive()) {
+    // Only what is listed as taking part, in the order a walk of the scenes would meet it.
+    for (DrawableRegistry::Entry& e : engine.RenderData().drawables.Ordered()) {
+        Behaviour& behaviour = *e.component;
+        const SceneObject& object = behaviour.gameObject();
+        if (!behaviour.enabled() || !object.activeInHierarchy() || !object.IsAlive()) {
+            continue;
+        }
+        switch (e.kind) {
+        case DrawableKind::Mesh: {
+            const auto& mr = static_cast<const MeshRenderer&>(behaviour);
+            if (!e.companionKnown) {
+                e.companion = object.GetComponent<MeshFilter>();
+                e.companionKnown = true;
+            }
+            const auto* filter = static_cast<const MeshFilter*>(e.companion.Get());
+            if (!filter || !filter->sharedMesh || filter->sharedMesh->triangles().empty()) {
                 continue;
             }
-            const int count = object->componentCount();
-            for (int i = 0; i < count; ++i) {
-                auto* behaviour = dynamic_cast<Behaviour*>(&object->GetComponentAt(i));
-                if (!behaviour || !behaviour->enabled()) {
-                    continue;
-                }
-                if (auto* mr = dynamic_cast<MeshRenderer*>(behaviour)) {
-                    const auto* filter = object->GetComponent<MeshFilter>();
-                    if (!filter || !filter->sharedMesh || filter->sharedMesh->triangles().empty()) {
-                        continue;
-                    }
-                    const Matrix4x4& model = object->transform().localToWorldMatrix();
-                    const Vector3 center = model.MultiplyPoint3x4(filter->sharedMesh->bounds().center);
-                    // Several materials each draw the whole mesh.
-                    for (const auto& material : mr->sharedMaterials()) {
-                        if (material) {
-                            scene_.meshes.push_back({mr, filter->sharedMesh, material.get(), model, center});
-                        }
-                    }
-                } else if (auto* sr = dynamic_cast<SpriteRenderer*>(behaviour)) {
-                    if (sr->sprite && sr->sprite->texture) {
-                        scene_.sprites.push_back(sr);
-                    }
-                } else if (auto* camera = dynamic_cast<Camera*>(behaviour)) {
-                    scene_.cameras.push_back(camera);
-                } else if (auto* light = dynamic_cast<Light*>(behaviour)) {
-                    if (!scene_.light && light->type == LightType::Directional) {
-                        scene_.light = light;
-                    }
-                } else if (auto* ps = dynamic_cast<ParticleSystem*>(behaviour)) {
-                    scene_.particles.push_back(ps);
+            const Matrix4x4& model = object.transform().localToWorldMatrix();
+            if (!e.placementKnown || std::memcmp(e.placement.m, model.m, sizeof model.m) != 0) {
+                e.placement = model;
+                e.normalMatrix = NormalMatrix(model);
+                e.mirrored = model.Determinant() < 0;
+                e.placementKnown = true;
+            }
+            MeshItem item{&mr,
+                          filter->sharedMesh,
+                          nullptr,
+                          model,
+                          model.MultiplyPoint3x4(filter->sharedMesh->bounds().center),
+                          e.normalMatrix,
+                          e.mirrored};
+            // Several materials each draw the whole mesh.
+            for (const auto& material : mr.sharedMaterials()) {
+                if (material) {
+                    item.material = material.get();
+                    scene_.meshes.push_back(item);
                 }
             }
+            break;
+        }
+        case DrawableKind::Sprite: {
+            const auto& sr = static_cast<const SpriteRenderer&>(behaviour);
+            if (sr.sprite && sr.sprite->texture) {
+                const Matrix4x4& model = object.transform().localToWorldMatrix();
+                scene_.sprites.push_back({&sr, model, model.GetPosition()});
+            }
+            break;
+        }
+        case DrawableKind::Camera:
+            scene_.cameras.push_back(static_cast<Camera*>(&behaviour));
+            break;
+        case DrawableKind::Light: {
+            const auto& light = static_cast<const Light&>(behaviour);
+            if (!scene_.light && light.type == LightType::Directional) {
+                scene_.light = LightItem{light.transform().forward() * -1.0f, light.color * light.intensity};
+            }
+            break;
+        }
+        case DrawableKind::Particles: {
+            const auto& ps = static_cast<const ParticleSystem&>(behaviour);
+            if (!e.companionKnown) {
+                e.companion = object.GetComponent<ParticleSystemRenderer>();
+                e.companionKnown = true;
+            }
+            // Nothing to show draws nothing, for every camera.
+            if (ps.particles().empty() && ps.fadingTrails().empty()) {
+                continue;
+            }
+            const auto* psr = static_cast<const ParticleSystemRenderer*>(e.companion.Get());
+            const Matrix4x4& model = object.transform().localToWorldMatrix();
+            scene_.particles.push_back({&ps, model, model.GetPosition(), psr ? psr->sortingOrder : 0});
+            break;
+        }
         }
     }
 }
 
 void GlFrameRenderer::Draw(Engine& engine) {
     stats_ = RenderStats{};
+    ++frame_;
     const auto sceneStart = Clock::now();
     Gather(engine);
 
@@ -236,12 +273,16 @@ void GlFrameRenderer::Draw(Engine& engine) {
     });
     for (const Camera* camera : scene_.cameras) {
         if (const auto& texture = camera->targetTexture) {
-            const Target& target = PrepareTarget(texture);
-            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+            Target& target = PrepareTarget(texture);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo[static_cast<size_t>(target.drawing)]);
             targetWidth_ = target.width;
             targetHeight_ = target.height;
+            // While it is drawn into, the picture shows its last one (its CPU copy before any).
+            const size_t other = static_cast<size_t>(1 - target.drawing);
+            textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
             DrawCamera(engine, *camera);
-            ReadBack(texture, target);
+            textures_.SetDrawingInto(nullptr, 0);
+            FinishTarget(texture, target);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             targetWidth_ = windowWidth;
@@ -296,8 +337,11 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    const Vector3 eye = camera.transform().position();
+    const Transform& node = camera.transform();
+    const CameraView view{camera.projectionMatrix() * camera.worldToCameraMatrix(), node.position(),
+                          node.right(), node.up()};
+    const Matrix4x4& viewProjection = view.viewProjection;
+    const Vector3 eye = view.eye;
     const Color ambient = engine.RenderData().ambientLight;
 
     glEnable(GL_DEPTH_TEST);
@@ -306,8 +350,8 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
 
     // Opaque meshes by queue, in scene order within one; the rest wait for the back-to-front pass.
     blended_.clear();
-    std::vector<size_t> opaque;
-    opaque.reserve(scene_.meshes.size());
+    std::vector<size_t>& opaque = opaque_;
+    opaque.clear();
     for (size_t i = 0; i < scene_.meshes.size(); ++i) {
         const MeshItem& item = scene_.meshes[i];
         if (Blends(item.material->shader) || item.material->renderQueue >= kTranslucentQueue) {
@@ -327,19 +371,15 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
     }
 
     for (size_t i = 0; i < scene_.sprites.size(); ++i) {
-        const SpriteRenderer& s = *scene_.sprites[i];
-        const auto material = s.sharedMaterial();
+        const SpriteItem& s = scene_.sprites[i];
+        const auto material = s.renderer->sharedMaterial();
         blended_.push_back({BlendItem::Kind::Sprite, i, material ? material->renderQueue : 3000, 0,
-                            (s.transform().position() - eye).SqrMagnitude()});
+                            (s.position - eye).SqrMagnitude()});
     }
     for (size_t i = 0; i < scene_.particles.size(); ++i) {
-        const ParticleSystem& ps = *scene_.particles[i];
-        if (ps.particles().empty() && ps.fadingTrails().empty()) {
-            continue;
-        }
-        const auto* psr = ps.gameObject().GetComponent<ParticleSystemRenderer>();
-        blended_.push_back({BlendItem::Kind::Particles, i, 3000, psr ? psr->sortingOrder : 0,
-                            (ps.transform().position() - eye).SqrMagnitude()});
+        const ParticleItem& ps = scene_.particles[i];
+        blended_.push_back(
+            {BlendItem::Kind::Particles, i, 3000, ps.sortingOrder, (ps.position - eye).SqrMagnitude()});
     }
     std::stable_sort(blended_.begin(), blended_.end(), [](const BlendItem& a, const BlendItem& b) {
         if (a.queue != b.queue) {
@@ -365,13 +405,13 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
             SetBlending(true);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            DrawSprite(*scene_.sprites[item.index], viewProjection);
+            DrawSprite(scene_.sprites[item.index], viewProjection);
             break;
         case BlendItem::Kind::Particles:
             SetBlending(true);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            DrawParticles(*scene_.particles[item.index], camera, viewProjection);
+            DrawParticles(scene_.particles[item.index], view);
             break;
         }
     }
@@ -401,13 +441,13 @@ void GlFrameRenderer::DrawMesh(const MeshItem& item, const Matrix4x4& viewProjec
     SetColor(p.color, m.color());
     BindTextures(main, sub, repeatSampler_);
     if (lit) {
-        SetNormalMatrix(p.normalMatrix, item.model);
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, item.normal.data());
         glUniform1f(p.hasNormals, mesh.hasNormals ? 1.0f : 0.0f);
         glUniform3f(p.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
         glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
         if (scene_.light) {
-            const Vector3 towards = scene_.light->transform().forward() * -1.0f;
-            const Color c = scene_.light->color * scene_.light->intensity;
+            const Vector3 towards = scene_.light->towards;
+            const Color c = scene_.light->color;
             glUniform3f(p.lightDirection, towards.x, towards.y, towards.z);
             glUniform3f(p.lightColor, c.r, c.g, c.b);
         } else {
@@ -424,7 +464,7 @@ void GlFrameRenderer::DrawMesh(const MeshItem& item, const Matrix4x4& viewProjec
         glUniform1f(p.texLerp, m.shader == ShaderKind::TexBlend ? m.GetFloat(TexLerpId()) : 0.0f);
     }
     // Front faces are clockwise on screen; a mirroring placement turns them over.
-    glFrontFace(item.model.Determinant() < 0 ? GL_CCW : GL_CW);
+    glFrontFace(item.mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
@@ -470,7 +510,8 @@ void GlFrameRenderer::SetBlending(bool on) {
     }
 }
 
-void GlFrameRenderer::DrawSprite(const SpriteRenderer& renderer, const Matrix4x4& viewProjection) {
+void GlFrameRenderer::DrawSprite(const SpriteItem& item, const Matrix4x4& viewProjection) {
+    const SpriteRenderer& renderer = *item.renderer;
     const Sprite& s = *renderer.sprite;
     const float tw = static_cast<float>(s.texture->width());
     const float th = static_cast<float>(s.texture->height());
@@ -478,7 +519,7 @@ void GlFrameRenderer::DrawSprite(const SpriteRenderer& renderer, const Matrix4x4
     const float h = s.rect.height / s.pixelsPerUnit;
     const float x0 = -s.pivot.x * w;
     const float y0 = -s.pivot.y * h;
-    const Matrix4x4& m = renderer.transform().localToWorldMatrix();
+    const Matrix4x4& m = item.model;
     vertices_.clear();
     PushQuad(vertices_, m.MultiplyPoint3x4({x0, y0, 0}), m.MultiplyPoint3x4({x0 + w, y0, 0}),
              m.MultiplyPoint3x4({x0 + w, y0 + h, 0}), m.MultiplyPoint3x4({x0, y0 + h, 0}),
@@ -489,61 +530,61 @@ void GlFrameRenderer::DrawSprite(const SpriteRenderer& renderer, const Matrix4x4
     }
 }
 
-void GlFrameRenderer::DrawParticles(const ParticleSystem& system, const Camera& camera,
-                                    const Matrix4x4& viewProjection) {
+// A ribbon facing the camera through the points, narrowing and fading with their age.
+void GlFrameRenderer::PushRibbon(const std::vector<ParticleTrailPoint>& points, const Vector3* head,
+                                 Color color, float width, const ParticleItem& item, const CameraView& view,
+                                 float life) {
+    const size_t n = points.size() + (head ? 1 : 0);
+    if (n < 2) {
+        return;
+    }
+    const bool local = item.system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
+    trailAt_.resize(n);
+    trailFresh_.resize(n);
+    std::vector<Vector3>& at = trailAt_;
+    std::vector<float>& fresh = trailFresh_;
+    for (size_t i = 0; i < points.size(); ++i) {
+        at[i] = local ? item.model.MultiplyPoint3x4(points[i].position) : points[i].position;
+        fresh[i] = std::clamp(1.0f - points[i].age / life, 0.0f, 1.0f);
+    }
+    if (head) {
+        at[n - 1] = local ? item.model.MultiplyPoint3x4(*head) : *head;
+        fresh[n - 1] = 1;
+    }
+    Vector3 prevLeft, prevRight;
+    Color prevColor;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 along = at[std::min(i + 1, n - 1)] - at[i == 0 ? 0 : i - 1];
+        const Vector3 side = Vector3::Cross(along, view.eye - at[i]).Normalized() * (0.5f * width * fresh[i]);
+        const Vector3 left = at[i] - side;
+        const Vector3 rightEdge = at[i] + side;
+        Color c = color;
+        c.a *= fresh[i];
+        if (i > 0) {
+            PushQuad(vertices_, prevLeft, prevRight, rightEdge, left, Rect(0, 0, 1, 1), prevColor, prevColor,
+                     c, c);
+        }
+        prevLeft = left;
+        prevRight = rightEdge;
+        prevColor = c;
+    }
+}
+
+void GlFrameRenderer::DrawParticles(const ParticleItem& item, const CameraView& view) {
+    const ParticleSystem& system = *item.system;
     const bool local = system.main.simulationSpace == ParticleSystemSimulationSpace::Local;
-    const Transform& node = system.transform();
-    auto world = [&](Vector3 p) { return local ? node.TransformPoint(p) : p; };
-    const Vector3 eye = camera.transform().position();
-    const Vector3 right = camera.transform().right();
-    const Vector3 up = camera.transform().up();
 
     if (system.trails.enabled) {
         const float life = std::max(system.trails.lifetime.Evaluate(0, 1), 1e-4f);
-        // A ribbon facing the camera through the points, narrowing and fading with their age.
-        auto ribbon = [&](const std::vector<ParticleTrailPoint>& points, const Vector3* head, Color color,
-                          float width) {
-            const size_t n = points.size() + (head ? 1 : 0);
-            if (n < 2) {
-                return;
-            }
-            std::vector<Vector3> at(n);
-            std::vector<float> fresh(n);
-            for (size_t i = 0; i < points.size(); ++i) {
-                at[i] = world(points[i].position);
-                fresh[i] = std::clamp(1.0f - points[i].age / life, 0.0f, 1.0f);
-            }
-            if (head) {
-                at[n - 1] = world(*head);
-                fresh[n - 1] = 1;
-            }
-            Vector3 prevLeft, prevRight;
-            Color prevColor;
-            for (size_t i = 0; i < n; ++i) {
-                const Vector3 along = at[std::min(i + 1, n - 1)] - at[i == 0 ? 0 : i - 1];
-                const Vector3 side =
-                    Vector3::Cross(along, eye - at[i]).Normalized() * (0.5f * width * fresh[i]);
-                const Vector3 left = at[i] - side;
-                const Vector3 rightEdge = at[i] + side;
-                Color c = color;
-                c.a *= fresh[i];
-                if (i > 0) {
-                    PushQuad(vertices_, prevLeft, prevRight, rightEdge, left, Rect(0, 0, 1, 1), prevColor,
-                             prevColor, c, c);
-                }
-                prevLeft = left;
-                prevRight = rightEdge;
-                prevColor = c;
-            }
-        };
         vertices_.clear();
         for (const Particle& p : system.particles()) {
-            ribbon(p.trail, &p.position, p.startColor, p.startSize);
+            PushRibbon(p.trail, &p.position, p.startColor, p.startSize, item, view, life);
         }
+        const float fadingWidth = system.main.startSize.Evaluate(0, 0.5f);
         for (const auto& trail : system.fadingTrails()) {
-            ribbon(trail, nullptr, system.main.startColor, system.main.startSize.Evaluate(0, 0.5f));
+            PushRibbon(trail, nullptr, system.main.startColor, fadingWidth, item, view, life);
         }
-        UseUnlit(viewProjection, nullptr, nullptr, Color::White(), clampSampler_);
+        UseUnlit(view.viewProjection, nullptr, nullptr, Color::White(), clampSampler_);
         if (stream_.Draw(vertices_)) {
             ++stats_.drawCalls;
         }
@@ -551,14 +592,14 @@ void GlFrameRenderer::DrawParticles(const ParticleSystem& system, const Camera& 
 
     vertices_.clear();
     for (const Particle& p : system.particles()) {
-        const Vector3 c = world(p.position);
+        const Vector3 c = local ? item.model.MultiplyPoint3x4(p.position) : p.position;
         const float h = 0.5f * p.startSize;
-        const Vector3 rx = right * h;
-        const Vector3 uy = up * h;
+        const Vector3 rx = view.right * h;
+        const Vector3 uy = view.up * h;
         PushQuad(vertices_, c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, Rect(0, 0, 1, 1),
                  p.startColor);
     }
-    UseUnlit(viewProjection, nullptr, particleDot_, Color::White(), clampSampler_);
+    UseUnlit(view.viewProjection, nullptr, particleDot_, Color::White(), clampSampler_);
     if (stream_.Draw(vertices_)) {
         ++stats_.drawCalls;
     }
@@ -657,57 +698,103 @@ void GlFrameRenderer::ServeCaptures(Engine& engine) {
 
 GlFrameRenderer::Target& GlFrameRenderer::PrepareTarget(const std::shared_ptr<RenderTexture>& texture) {
     Target& t = targets_[texture.get()];
-    if (t.fbo && (t.texture.expired() || t.width != texture->width() || t.height != texture->height())) {
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteRenderbuffers(1, &t.color);
-        glDeleteRenderbuffers(1, &t.depth);
+    if (t.depth && (t.texture.expired() || t.width != texture->width() || t.height != texture->height())) {
+        DeleteTarget(t);
         t = Target();
     }
-    if (!t.fbo) {
+    if (!t.depth) {
         t.width = texture->width();
         t.height = texture->height();
-        glGenFramebuffers(1, &t.fbo);
-        glGenRenderbuffers(1, &t.color);
         glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, t.width, t.height);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glGenFramebuffers(2, t.fbo.data());
+        glGenTextures(2, t.color.data());
+        GLenum status = GL_FRAMEBUFFER_COMPLETE;
+        for (size_t i = 0; i < 2 && status == GL_FRAMEBUFFER_COMPLETE; ++i) {
+            glBindTexture(GL_TEXTURE_2D, t.color[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color[i], 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+            status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            throw std::runtime_error("cannot make a " + std::to_string(t.width) + "x" +
-                                     std::to_string(t.height) + " render target (framebuffer status " +
-                                     std::to_string(status) + ")");
+            DeleteTarget(t);
+            t = Target();
+            throw std::runtime_error("cannot make a " + std::to_string(texture->width()) + "x" +
+                                     std::to_string(texture->height()) +
+                                     " render target (framebuffer status " + std::to_string(status) + ")");
         }
     }
+    if (t.frame != frame_) {
+        // The first camera this frame starts on the picture that is not the newest.
+        t.frame = frame_;
+        t.drawing = t.front == 0 ? 1 : 0;
+    }
     t.texture = texture;
+    t.pixels = texture->pixels();
     return t;
 }
 
-void GlFrameRenderer::ReadBack(const std::shared_ptr<RenderTexture>& texture, const Target& target) {
+void GlFrameRenderer::FinishTarget(const std::shared_ptr<RenderTexture>& texture, Target& target) {
     const auto& pixels = texture->pixels();
     if (!pixels || pixels->destroyed()) {
         return;
     }
-    std::vector<Color32> data(static_cast<size_t>(target.width) * static_cast<size_t>(target.height));
+    const auto drawn = static_cast<size_t>(target.drawing);
+    target.front = target.drawing;
+    target.filled[drawn] = true;
+    // Shown with mipmaps, as an uploaded picture is.
+    glBindTexture(GL_TEXTURE_2D, target.color[drawn]);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    textures_.Alias(pixels, target.color[drawn]);
+    target.unread = true;
+    ++texture->drawnFrames;
+    if (texture->TakeReadback()) {
+        ReadBack(*pixels, target);
+    }
+}
+
+void GlFrameRenderer::ReadBack(Texture2D& pixels, Target& target) {
+    if (target.front < 0 || pixels.destroyed() || pixels.width() != target.width ||
+        pixels.height() != target.height) {
+        return;
+    }
+    readBack_.resize(static_cast<size_t>(target.width) * static_cast<size_t>(target.height));
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo[static_cast<size_t>(target.front)]);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // Bottom row first, as the texture keeps them.
-    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
-    pixels->SetPixels32(data);
-    ++texture->drawnFrames;
+    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
+    pixels.SetPixels32(readBack_);
+    target.unread = false;
+}
+
+void GlFrameRenderer::DeleteTarget(Target& t) {
+    if (const auto pixels = t.pixels.lock()) {
+        if (t.unread && t.depth) {
+            ReadBack(*pixels, t);
+        }
+        textures_.Unalias(pixels.get());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, t.fbo.data());
+    glDeleteTextures(2, t.color.data());
+    glDeleteRenderbuffers(1, &t.depth);
+    t.fbo = {};
+    t.color = {};
+    t.depth = 0;
 }
 
 void GlFrameRenderer::SweepTargets() {
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (it->second.texture.expired()) {
-            glDeleteFramebuffers(1, &it->second.fbo);
-            glDeleteRenderbuffers(1, &it->second.color);
-            glDeleteRenderbuffers(1, &it->second.depth);
+            DeleteTarget(it->second);
             it = targets_.erase(it);
         } else {
             ++it;

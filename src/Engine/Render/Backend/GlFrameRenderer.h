@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Engine/Math/Color.h"
+#include "Engine/Math/Color32.h"
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Math/Vector3.h"
+#include "Engine/Particles/Particle.h"
 #include "Engine/Render/Backend/GlMeshCache.h"
 #include "Engine/Render/Backend/GlProgram.h"
 #include "Engine/Render/Backend/GlStreamBuffer.h"
@@ -11,7 +14,9 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -37,19 +42,42 @@ public:
     const RenderStats& LastFrame() const override { return stats_; }
 
 private:
+    // What a frame draws, with the world placements taken once for all cameras.
     struct MeshItem {
         const MeshRenderer* renderer;
         std::shared_ptr<const Mesh> mesh;
         const Material* material;
         Matrix4x4 model;
         Vector3 center; // world centre of the bounds, for back-to-front order
+        // The inverse transpose of the model's upper 3x3 (columns), for lit materials.
+        std::array<float, 9> normal;
+        bool mirrored; // the placement turns faces over
+    };
+    struct SpriteItem {
+        const SpriteRenderer* renderer;
+        Matrix4x4 model;
+        Vector3 position;
+    };
+    struct ParticleItem {
+        const ParticleSystem* system;
+        Matrix4x4 model;
+        Vector3 position;
+        int sortingOrder;
+    };
+    struct LightItem {
+        Vector3 towards; // from the surfaces to the light
+        Color color;     // times the intensity
     };
     struct SceneLists {
         std::vector<Camera*> cameras;
-        const Light* light = nullptr;
+        std::optional<LightItem> light;
         std::vector<MeshItem> meshes;
-        std::vector<const SpriteRenderer*> sprites;
-        std::vector<const ParticleSystem*> particles;
+        std::vector<SpriteItem> sprites;
+        std::vector<ParticleItem> particles;
+    };
+    struct CameraView {
+        Matrix4x4 viewProjection;
+        Vector3 eye, right, up;
     };
     // What is drawn blended, sorted per camera.
     struct BlendItem {
@@ -61,11 +89,21 @@ private:
     };
     struct Target {
         std::weak_ptr<RenderTexture> texture;
-        GLuint fbo = 0;
-        GLuint color = 0;
+        // The CPU copy, which may outlive its render texture in a material.
+        std::weak_ptr<Texture2D> pixels;
+        // Two pictures in turn, so that what draws into the target can still show the last one (as a
+        // picture that shows itself does). Each a texture, sampled where the picture is shown.
+        std::array<GLuint, 2> fbo{};
+        std::array<GLuint, 2> color{};
+        std::array<bool, 2> filled{};
         GLuint depth = 0;
         int width = 0;
         int height = 0;
+        int front = -1;  // the newest finished picture
+        int drawing = 0; // drawn into this frame (every camera of the target draws into the same one)
+        uint64_t frame = 0;
+        // Drawn since the CPU copy was last filled.
+        bool unread = false;
     };
     struct Viewport {
         int x, y, width, height;
@@ -75,8 +113,10 @@ private:
     void DrawCamera(Engine& engine, const Camera& camera);
     void DrawMesh(const MeshItem& item, const Matrix4x4& viewProjection, Vector3 cameraPosition,
                   Color ambient);
-    void DrawSprite(const SpriteRenderer& sprite, const Matrix4x4& viewProjection);
-    void DrawParticles(const ParticleSystem& system, const Camera& camera, const Matrix4x4& viewProjection);
+    void DrawSprite(const SpriteItem& item, const Matrix4x4& viewProjection);
+    void DrawParticles(const ParticleItem& item, const CameraView& view);
+    void PushRibbon(const std::vector<ParticleTrailPoint>& points, const Vector3* head, Color color,
+                    float width, const ParticleItem& item, const CameraView& view, float life);
     void DrawInterface(const DrawList2D& list, int screenWidth, int screenHeight);
     void ServeCaptures(Engine& engine);
     void UseUnlit(const Matrix4x4& viewProjection, const Material* material,
@@ -84,7 +124,9 @@ private:
     void BindTextures(GLuint main, GLuint sub, GLuint sampler);
     void SetBlending(bool on);
     Target& PrepareTarget(const std::shared_ptr<RenderTexture>& texture);
-    void ReadBack(const std::shared_ptr<RenderTexture>& texture, const Target& target);
+    void FinishTarget(const std::shared_ptr<RenderTexture>& texture, Target& target);
+    void ReadBack(Texture2D& pixels, Target& target);
+    void DeleteTarget(Target& target);
     void SweepTargets();
 
     Window& window_;
@@ -101,9 +143,15 @@ private:
     std::unordered_map<const RenderTexture*, Target> targets_;
     SceneLists scene_;
     std::vector<BlendItem> blended_;
+    std::vector<size_t> opaque_;
     std::vector<StreamVertex> vertices_;
+    // A trail's points in the world and how fresh each is, kept between trails and frames.
+    std::vector<Vector3> trailAt_;
+    std::vector<float> trailFresh_;
+    std::vector<Color32> readBack_;
     DrawList2D interface_;
     RenderStats stats_;
+    uint64_t frame_ = 0;
     // The framebuffer being drawn into, in pixels.
     int targetWidth_ = 0;
     int targetHeight_ = 0;

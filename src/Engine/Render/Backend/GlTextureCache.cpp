@@ -25,6 +25,16 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture, int& uploa
     if (!texture || texture->destroyed()) {
         return white_;
     }
+    if (texture.get() == drawingInto_) {
+        if (drawingInstead_) {
+            return drawingInstead_;
+        }
+    } else if (!aliases_.empty()) {
+        auto a = aliases_.find(texture.get());
+        if (a != aliases_.end() && !a->second.texture.expired()) {
+            return a->second.id;
+        }
+    }
     Entry& e = entries_[texture.get()];
     if (e.uploaded && e.texture.expired()) {
         // A new texture at the address of one that is gone.
@@ -57,7 +67,16 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture, int& uploa
     return e.id;
 }
 
+void GlTextureCache::Alias(const std::shared_ptr<Texture2D>& texture, GLuint id) {
+    aliases_[texture.get()] = {texture, id};
+}
+
+void GlTextureCache::Unalias(const Texture2D* texture) {
+    aliases_.erase(texture);
+}
+
 void GlTextureCache::Sweep() {
+    std::erase_if(aliases_, [](const auto& a) { return a.second.texture.expired(); });
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.texture.expired()) {
             glDeleteTextures(1, &it->second.id);

@@ -22,6 +22,16 @@ public:
     // The GL name to sample; plain white for null or a destroyed texture.
     GLuint Get(const std::shared_ptr<Texture2D>& texture, int& uploads);
     GLuint white() const { return white_; }
+    // Draws `texture` from `id` (a render target's picture, kept on the GPU) instead of uploading its
+    // pixels, until Unalias or the texture goes.
+    void Alias(const std::shared_ptr<Texture2D>& texture, GLuint id);
+    void Unalias(const Texture2D* texture);
+    // While a target is drawn into, its own picture shows `instead` (its last picture), or its pixels
+    // when that is 0.
+    void SetDrawingInto(const Texture2D* texture, GLuint instead) {
+        drawingInto_ = texture;
+        drawingInstead_ = instead;
+    }
     void Sweep();
     size_t size() const { return entries_.size(); }
 
@@ -35,7 +45,15 @@ private:
         bool uploaded = false;
     };
 
+    struct AliasEntry {
+        std::weak_ptr<Texture2D> texture;
+        GLuint id = 0;
+    };
+
     std::unordered_map<const Texture2D*, Entry> entries_;
+    std::unordered_map<const Texture2D*, AliasEntry> aliases_;
+    const Texture2D* drawingInto_ = nullptr;
+    GLuint drawingInstead_ = 0;
     GLuint white_ = 0;
 };
 
