@@ -192,7 +192,7 @@ void BM_RenderGatherAndDraw(benchmark::State& state) {
         }
         engine.Frame();
         sceneSeconds += renderer->LastFrame().sceneSeconds;
-        renderSeconds += engine.Profile().lastSeconds[static_cast<size_t>(FramePhase::Render)];
+        renderSeconds += engine.profile().lastSeconds[static_cast<size_t>(FramePhase::Render)];
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["drawCalls"] = renderer->LastFrame().drawCalls;

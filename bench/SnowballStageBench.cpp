@@ -40,11 +40,11 @@ void BM_WholeStage(benchmark::State& state) {
             GameDataManager::Reset();
             MainSceneOptions scene;
             scene.bot = true;
-            RegisterMainScene(engine.Scenes(), scene);
+            RegisterMainScene(engine.scenes(), scene);
             SceneManager::LoadScene("Main");
             int64_t n = 0;
             // A minute of play at most: the bot ends a stage well within it.
-            while (!engine.QuitRequested() && n < 60 * 60) {
+            while (!engine.quitRequested() && n < 60 * 60) {
                 engine.Frame();
                 ++n;
             }
@@ -52,8 +52,8 @@ void BM_WholeStage(benchmark::State& state) {
             results += game && game->gameState == GameState::Result ? 1 : 0;
             ++stages;
             frames += static_cast<double>(n);
-            simSeconds += engine.TimeData().unscaledTime;
-            const FrameProfile& profile = engine.Profile();
+            simSeconds += engine.time().unscaledTime;
+            const FrameProfile& profile = engine.profile();
             updateSeconds += profile.totalSeconds[static_cast<size_t>(FramePhase::Update)];
             for (FramePhase p : {FramePhase::FixedUpdate, FramePhase::Physics, FramePhase::Contacts,
                                  FramePhase::PhysicsWaits}) {

@@ -214,9 +214,9 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     sceneOptions.tunes = cl.tunes;
     sceneOptions.content = content;
     const std::shared_ptr<StageProgression> progression =
-        RegisterMainScene(engine.Scenes(), modes, sceneOptions);
+        RegisterMainScene(engine.scenes(), modes, sceneOptions);
     const int stageBefore = progression->Stage();
-    engine.Scenes().LoadScene("Main");
+    engine.scenes().LoadScene("Main");
 
     interrupted = false;
     auto previousInt = std::signal(SIGINT, OnInterrupt);
@@ -232,7 +232,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
                                                                        : nullptr);
         }
     };
-    while (!engine.QuitRequested() && !interrupted && (!cl.frames || frames < *cl.frames)) {
+    while (!engine.quitRequested() && !interrupted && (!cl.frames || frames < *cl.frames)) {
         frame();
     }
     std::string screenshotError;
@@ -260,7 +260,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         // Only a result saves: a run that ends before it, or whose save failed, says false.
         summary["saved"] = progression->LastSave().value_or(false);
         summary["frames"] = frames;
-        summary["simSeconds"] = Round(engine.TimeData().unscaledTime, 2);
+        summary["simSeconds"] = Round(engine.time().unscaledTime, 2);
         summary["wallSeconds"] = Round(wallSeconds, 2);
         out << summary.dump() << std::endl;
     }

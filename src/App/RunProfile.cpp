@@ -48,7 +48,7 @@ void RunProfile::Record(const Engine& engine, const RenderStats* render) {
         lastCpu_ = cpu;
         return;
     }
-    const FrameProfile& p = engine.Profile();
+    const FrameProfile& p = engine.profile();
     double all = 0;
     for (double s : p.lastSeconds) {
         all += s;

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     const char* kind = "";
     {
         pelto::Engine engine(options);
-        kind = pelto::AudioOutputKindName(engine.AudioDevice().kind());
+        kind = pelto::AudioOutputKindName(engine.audio().kind());
         std::vector<float> tone(12000);
         for (size_t i = 0; i < tone.size(); ++i) {
             tone[i] = 0.5f * std::sin(2 * std::numbers::pi_v<float> * 440.0f * static_cast<float>(i) / 48000);

@@ -22,7 +22,7 @@ protected:
     GameManager& Load(MainSceneOptions options = {}, uint32_t seed = 3, int width = 1080, int height = 1920,
                       int frames = 2) {
         BootOnFreshData(EngineOptions{.seed = seed, .screenWidth = width, .screenHeight = height});
-        RegisterMainScene(E().Scenes(), options);
+        RegisterMainScene(E().scenes(), options);
         SceneManager::LoadScene("Main");
         Step(frames);
         return Game();

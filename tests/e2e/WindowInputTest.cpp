@@ -43,7 +43,7 @@ protected:
         GameDataManager::Reset();
         engine.emplace(EngineOptions{.seed = 3, .dataFolder = data.path()});
         gameWindow.emplace(*engine, std::move(window), true);
-        RegisterMainScene(engine->Scenes());
+        RegisterMainScene(engine->scenes());
         SceneManager::LoadScene("Main");
         engine->RunFrames(3);
         game = engine->FindObjectOfType<GameManager>();
@@ -122,16 +122,16 @@ TEST_F(WindowInputTest, APressOnAButtonNeverStartsOrSteersTheBallAndAPressBeside
 TEST_F(WindowInputTest, EscapeIsTheBackKeyAndOnlyClosingTheWindowQuits) {
     gameWindow->window().PostKeyEvent(KeyCode::Escape, true);
     engine->RunFrames(1); // the window's events are pumped before the frame applies its input
-    EXPECT_TRUE(engine->InputData().KeyDown(KeyCode::Escape));
+    EXPECT_TRUE(engine->input().KeyDown(KeyCode::Escape));
     gameWindow->window().PostKeyEvent(KeyCode::Escape, false);
     engine->RunFrames(3);
-    EXPECT_FALSE(engine->InputData().KeyHeld(KeyCode::Escape));
-    EXPECT_FALSE(engine->QuitRequested());
+    EXPECT_FALSE(engine->input().KeyHeld(KeyCode::Escape));
+    EXPECT_FALSE(engine->quitRequested());
     EXPECT_EQ(game->gameState, GameState::Title) << "a key is no tap";
 
     gameWindow->window().PostCloseRequest();
     engine->RunFrames(2);
-    EXPECT_TRUE(engine->QuitRequested());
+    EXPECT_TRUE(engine->quitRequested());
 }
 
 } // namespace

@@ -144,7 +144,7 @@ std::shared_ptr<Sprite> SnowballRig::ClearedNodeSprite(const SnowballContent& co
 SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& content) {
     const Interface& u = content.interface;
     Engine& engine = Engine::Current();
-    if (&engine.Scenes().TargetScene() != &scene) {
+    if (&engine.scenes().TargetScene() != &scene) {
         throw std::logic_error("the snowball rig is built into the scene being built, not \"" + scene.name() +
                                "\"");
     }

@@ -67,7 +67,7 @@ void Audio::EndFrame() {
         Sync(*source);
     }
     output_->SetListenerPaused(AudioListener::IsPaused(engine_));
-    output_->EndFrame(engine_.TimeData().unscaledDelta);
+    output_->EndFrame(engine_.time().unscaledDelta);
 }
 
 void Audio::Attach(AudioSource& source) {

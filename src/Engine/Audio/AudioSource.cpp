@@ -19,7 +19,7 @@ AudioSource::~AudioSource() {
 
 Audio* AudioSource::Device() const {
     if (!audio_) {
-        engine().AudioDevice().Attach(const_cast<AudioSource&>(*this));
+        engine().audio().Attach(const_cast<AudioSource&>(*this));
     }
     return audio_;
 }

@@ -26,7 +26,7 @@ CameraState Blend(const CameraState& a, const CameraState& b, float t) {
 void CameraBrain::OnEnable() {
     if (hookId_ == 0) {
         hookId_ = engine().AddHook(FramePhase::Cameras,
-                                   [this] { ManualUpdate(static_cast<float>(engine().TimeData().delta)); });
+                                   [this] { ManualUpdate(static_cast<float>(engine().time().delta)); });
     }
 }
 

@@ -70,7 +70,7 @@ void VirtualCamera::RunExtensions(PipelineStage stage, float deltaTime) {
 }
 
 const CameraState& VirtualCamera::UpdateState(float deltaTime) {
-    const int64_t frame = engine().TimeData().frameCount;
+    const int64_t frame = engine().time().frameCount;
     if (frame == updatedFrame_) {
         return state_;
     }

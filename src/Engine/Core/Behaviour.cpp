@@ -27,18 +27,18 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    return engine().Routines().Start(*this, std::move(routine));
+    return engine().routines().Start(*this, std::move(routine));
 }
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
     if (handle.State()) {
-        engine().Routines().Stop(handle.State());
+        engine().routines().Stop(handle.State());
     }
 }
 
 void Behaviour::StopAllRoutines() {
     if (!routines_.empty()) {
-        engine().Routines().StopAll(*this);
+        engine().routines().StopAll(*this);
     }
 }
 

@@ -81,23 +81,23 @@ public:
 
     // Tells every live behaviour that the application was paused or resumed (focus lost, minimised).
     void SetApplicationPaused(bool paused);
-    bool IsApplicationPaused() const { return paused_; }
+    bool applicationPaused() const { return paused_; }
 
     void RequestQuit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
+    bool quitRequested() const { return quitRequested_; }
 
     const EngineOptions& options() const { return options_; }
-    TimeState& TimeData() { return time_; }
-    InputState& InputData() { return input_; }
-    ScreenState& ScreenData() { return screen_; }
-    SceneDirector& Scenes() { return scenes_; }
-    RoutineScheduler& Routines() { return routines_; }
-    FrameClock& Clock() { return *clock_; }
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    ScreenState& screen() { return screen_; }
+    SceneDirector& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    FrameClock& clock() { return *clock_; }
     void SetClock(std::unique_ptr<FrameClock> clock) { clock_ = std::move(clock); }
-    const FrameProfile& Profile() const { return profile_; }
-    PlayerPrefsStore& Prefs() { return *prefs_; }
-    Audio& AudioDevice() { return *audio_; }
-    RenderState& RenderData() { return render_; }
+    const FrameProfile& profile() const { return profile_; }
+    PlayerPrefsStore& prefs() { return *prefs_; }
+    Audio& audio() { return *audio_; }
+    RenderState& render() { return render_; }
     // Keeps an unloaded scene until the objects it held are freed at the end of the frame.
     void BuryScene(std::unique_ptr<Scene> scene) { graveyardScenes_.push_back(std::move(scene)); }
 

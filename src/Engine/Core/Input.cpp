@@ -77,7 +77,7 @@ bool InputState::AnyKeyDown() const {
 }
 
 InputState& Input::State() {
-    return Engine::Current().InputData();
+    return Engine::Current().input();
 }
 
 bool Input::GetMouseButtonDown(int button) {

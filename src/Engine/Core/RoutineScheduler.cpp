@@ -132,7 +132,7 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
 }
 
 void RoutineScheduler::Park(const std::shared_ptr<RoutineState>& state) {
-    const TimeState& time = engine_.TimeData();
+    const TimeState& time = engine_.time();
     state->waitFrame = time.frameCount;
     switch (state->wait) {
     case WaitKind::NextFrame:
@@ -144,7 +144,7 @@ void RoutineScheduler::Park(const std::shared_ptr<RoutineState>& state) {
         frameWaits_.parked.push_back(state);
         break;
     case WaitKind::RealSeconds:
-        state->waitStart = engine_.Clock().Now();
+        state->waitStart = engine_.clock().Now();
         frameWaits_.parked.push_back(state);
         break;
     case WaitKind::PhysicsStep:
@@ -160,7 +160,7 @@ void RoutineScheduler::Park(const std::shared_ptr<RoutineState>& state) {
 }
 
 bool RoutineScheduler::IsReady(const RoutineState& s) const {
-    const TimeState& time = engine_.TimeData();
+    const TimeState& time = engine_.time();
     switch (s.wait) {
     case WaitKind::NextFrame:
         return time.frameCount > s.waitFrame;
@@ -169,7 +169,7 @@ bool RoutineScheduler::IsReady(const RoutineState& s) const {
                time.time - s.waitStart + Slack(s.waitSeconds) >= s.waitSeconds;
     case WaitKind::RealSeconds:
         return time.frameCount > s.waitFrame &&
-               engine_.Clock().Now() - s.waitStart + Slack(s.waitSeconds) >= s.waitSeconds;
+               engine_.clock().Now() - s.waitStart + Slack(s.waitSeconds) >= s.waitSeconds;
     case WaitKind::Until:
         return !s.until || s.until();
     default:

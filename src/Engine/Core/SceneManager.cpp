@@ -30,7 +30,7 @@ void SceneDirector::LoadScene(const std::string& name) {
         Log::Errorf("Scene '{}' couldn't be loaded because it is not registered", name);
         return;
     }
-    pending_.push_back({Request::Kind::LoadSingle, name, nullptr, engine_.TimeData().frameCount});
+    pending_.push_back({Request::Kind::LoadSingle, name, nullptr, engine_.time().frameCount});
 }
 
 std::shared_ptr<AsyncOperation> SceneDirector::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
@@ -39,7 +39,7 @@ std::shared_ptr<AsyncOperation> SceneDirector::LoadSceneAsync(const std::string&
         Log::Errorf("Scene '{}' couldn't be loaded because it is not registered", name);
     }
     auto kind = mode == LoadSceneMode::Single ? Request::Kind::LoadSingle : Request::Kind::LoadAdditive;
-    pending_.push_back({kind, name, op, engine_.TimeData().frameCount});
+    pending_.push_back({kind, name, op, engine_.time().frameCount});
     return op;
 }
 
@@ -49,7 +49,7 @@ std::shared_ptr<AsyncOperation> SceneDirector::UnloadSceneAsync(const std::strin
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    pending_.push_back({Request::Kind::Unload, name, op, engine_.TimeData().frameCount});
+    pending_.push_back({Request::Kind::Unload, name, op, engine_.time().frameCount});
     return op;
 }
 
@@ -177,7 +177,7 @@ void SceneDirector::UnloadAll() {
 }
 
 SceneDirector& SceneManager::Director() {
-    return Engine::Current().Scenes();
+    return Engine::Current().scenes();
 }
 
 void SceneManager::LoadScene(const std::string& name) {

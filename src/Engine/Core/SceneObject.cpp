@@ -13,7 +13,7 @@ SceneObject::~SceneObject() = default;
 
 SceneObject& SceneObject::Create(std::string name, Transform* parent) {
     Engine& engine = Engine::Current();
-    Scene& scene = parent ? parent->gameObject().scene() : engine.Scenes().TargetScene();
+    Scene& scene = parent ? parent->gameObject().scene() : engine.scenes().TargetScene();
     std::unique_ptr<SceneObject> object(new SceneObject(engine, scene, std::move(name)));
     SceneObject& ref = *object;
     auto transform = std::make_unique<Transform>();

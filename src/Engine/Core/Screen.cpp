@@ -33,7 +33,7 @@ void ScreenState::RequestResolution(int width, int height, bool fullScreen) {
 }
 
 ScreenState& Screen::State() {
-    return Engine::Current().ScreenData();
+    return Engine::Current().screen();
 }
 
 int Screen::Width() {

@@ -33,7 +33,7 @@ void TimeState::EndFixedStep() {
 }
 
 TimeState& Time::State() {
-    return Engine::Current().TimeData();
+    return Engine::Current().time();
 }
 
 float Time::DeltaTime() {
@@ -87,7 +87,7 @@ float Time::RealtimeSinceStartup() {
     return static_cast<float>(RealtimeSinceStartupAsDouble());
 }
 double Time::RealtimeSinceStartupAsDouble() {
-    return Engine::Current().Clock().Now();
+    return Engine::Current().clock().Now();
 }
 int Time::FrameCount() {
     return static_cast<int>(State().frameCount);

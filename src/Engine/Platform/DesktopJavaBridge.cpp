@@ -59,7 +59,7 @@ ScreenState& ScreenOfEngine() {
     if (!engine) {
         throw JavaException("no running engine to take the screen size from");
     }
-    return engine->ScreenData();
+    return engine->screen();
 }
 
 } // namespace

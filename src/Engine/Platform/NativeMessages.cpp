@@ -13,7 +13,7 @@ int NativeMessages::Send(const std::string& objectName, const std::string& metho
                          const std::string& argument) {
     // Gathered first: a receiver may load scenes or destroy objects while it handles the message.
     std::vector<Ref<Component>> receivers;
-    for (const auto& scene : Engine::Current().Scenes().LoadedScenes()) {
+    for (const auto& scene : Engine::Current().scenes().LoadedScenes()) {
         for (const auto& object : scene->objects()) {
             if (object->name != objectName || !object->activeInHierarchy() || !object->IsAlive()) {
                 continue;

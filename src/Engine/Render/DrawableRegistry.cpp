@@ -10,11 +10,11 @@
 namespace pelto {
 
 void DrawableRegistry::Enter(Behaviour& component, DrawableKind kind) {
-    component.engine().RenderData().drawables.Add(component, kind);
+    component.engine().render().drawables.Add(component, kind);
 }
 
 void DrawableRegistry::Leave(Behaviour& component) {
-    component.engine().RenderData().drawables.Remove(component);
+    component.engine().render().drawables.Remove(component);
 }
 
 void DrawableRegistry::Place(Entry& e) {

@@ -7,11 +7,11 @@
 namespace pelto {
 
 Color RenderSettings::AmbientLight() {
-    return Engine::Current().RenderData().ambientLight;
+    return Engine::Current().render().ambientLight;
 }
 
 void RenderSettings::SetAmbientLight(Color c) {
-    Engine::Current().RenderData().ambientLight = c;
+    Engine::Current().render().ambientLight = c;
 }
 
 void GUI::DrawTexture(Rect position, const std::shared_ptr<Texture2D>& texture, Color tint) {
@@ -19,11 +19,11 @@ void GUI::DrawTexture(Rect position, const std::shared_ptr<Texture2D>& texture, 
     q.rect = position;
     q.color = tint;
     q.texture = texture;
-    Engine::Current().RenderData().overlay.quads.push_back(std::move(q));
+    Engine::Current().render().overlay.quads.push_back(std::move(q));
 }
 
 void ScreenCapture::CaptureScreenshot(const std::filesystem::path& filename) {
-    RenderState& state = Engine::Current().RenderData();
+    RenderState& state = Engine::Current().render();
     std::filesystem::path path = filename.is_absolute() ? filename : PersistentData::Path() / filename;
     if (!state.hasRenderer) {
         Log::Warningf("no renderer: the screen capture '{}' is not written", path.string());

@@ -8,7 +8,7 @@ namespace pelto {
 namespace {
 
 PlayerPrefsStore& Store() {
-    return Engine::Current().Prefs();
+    return Engine::Current().prefs();
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TweenManager& TweenManager::Of(Engine& engine) {
     }
     TweenManager& manager = engine.AddSubsystem(std::unique_ptr<TweenManager>(new TweenManager()));
     engine.AddHook(FramePhase::Tweens, [&manager, &engine] {
-        const TimeState& time = engine.TimeData();
+        const TimeState& time = engine.time();
         manager.Update(time.delta, time.unscaledDelta);
     });
     return manager;

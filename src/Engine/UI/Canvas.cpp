@@ -9,7 +9,7 @@ namespace pelto {
 namespace {
 
 Vector2 ScreenSize(const Component& c) {
-    const ScreenState& screen = c.engine().ScreenData();
+    const ScreenState& screen = c.engine().screen();
     return {static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
 }
 

@@ -161,7 +161,7 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Process() {
-    const InputState& input = engine().InputData();
+    const InputState& input = engine().input();
     const bool down = input.PointerDown();
     const bool up = input.PointerUp();
     const bool present = down || up || input.PointerHeld();
@@ -299,7 +299,7 @@ void EventSystem::Release(SceneObject* target) {
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
     SceneObject* click = GetEventHandler<IPointerClickHandler>(target);
     if (click && click == press && pointer_.eligibleForClick) {
-        const float now = static_cast<float>(engine().TimeData().unscaledTime);
+        const float now = static_cast<float>(engine().time().unscaledTime);
         pointer_.clickCount = now - pointer_.clickTime < 0.3f ? pointer_.clickCount + 1 : 1;
         pointer_.clickTime = now;
         Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });

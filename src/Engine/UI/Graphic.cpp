@@ -14,7 +14,7 @@ bool Graphic::Raycast(Vector2 screenPosition) const {
 }
 
 double Graphic::Now(bool unscaled) const {
-    const TimeState& time = engine().TimeData();
+    const TimeState& time = engine().time();
     return unscaled ? time.unscaledTime : time.time;
 }
 

@@ -86,7 +86,7 @@ const InterfacePlan& PlanOf(Engine& engine) {
         plan.nodes.clear();
         plan.groups.clear();
         plan.graphics.clear();
-        for (const auto& scene : engine.Scenes().LoadedScenes()) {
+        for (const auto& scene : engine.scenes().LoadedScenes()) {
             for (const SceneObject* root : scene->GetRootGameObjects()) {
                 plan.Add(*root);
             }

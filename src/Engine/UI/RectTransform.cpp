@@ -11,7 +11,7 @@ namespace pelto {
 // A root canvas covers the screen: its units are screen pixels over the scale factor.
 RectTransform::Placement RectTransform::CanvasSpace(const Canvas& canvas, Vector2 pivot) {
     const float factor = canvas.scaleFactor();
-    const ScreenState& screen = canvas.engine().ScreenData();
+    const ScreenState& screen = canvas.engine().screen();
     const Vector2 size(static_cast<float>(screen.Width()) / factor,
                        static_cast<float>(screen.Height()) / factor);
     return {
@@ -21,7 +21,7 @@ RectTransform::Placement RectTransform::CanvasSpace(const Canvas& canvas, Vector
 }
 
 RectTransform::Placement RectTransform::ScreenSpace(Engine& engine) {
-    const ScreenState& screen = engine.ScreenData();
+    const ScreenState& screen = engine.screen();
     return {Rect(0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())),
             Vector2(0, 0), Vector2(1, 1)};
 }

@@ -351,7 +351,7 @@ void SnowballBot::Steer(float wanted) {
         return;
     }
     finger_ = Vector2(clamped, tapY_);
-    engine().InputData().QueuePointerMove(finger_);
+    engine().input().QueuePointerMove(finger_);
 }
 
 bool SnowballBot::FindTapPoint(Vector2& out) {
@@ -373,12 +373,12 @@ bool SnowballBot::FindTapPoint(Vector2& out) {
 void SnowballBot::Press(Vector2 p) {
     finger_ = p;
     held_ = true;
-    engine().InputData().QueuePointerDown(p);
+    engine().input().QueuePointerDown(p);
 }
 
 void SnowballBot::Release() {
     held_ = false;
-    engine().InputData().QueuePointerUp(finger_);
+    engine().input().QueuePointerUp(finger_);
 }
 
 } // namespace pelto

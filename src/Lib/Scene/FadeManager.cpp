@@ -118,7 +118,7 @@ void FadeManager::DrawTexture(Color color) {
 void FadeManager::OnOverlay() {
     if (isFading) {
         // Summed in double: 60 float frames of 1/60 s fall short of 1 s and would add a frame.
-        elapsed_ += Engine::Current().TimeData().unscaledDelta;
+        elapsed_ += Engine::Current().time().unscaledDelta;
         timer = static_cast<float>(elapsed_);
         // A copy: the step's completion may start another fade, which replaces fadeFunc mid-call.
         const std::function<void(float)> step = fadeFunc;

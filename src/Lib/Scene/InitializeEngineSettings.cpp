@@ -12,8 +12,8 @@ namespace {
 } // namespace
 
 void InitializeEngineSettings::OnEngineStart(Engine& engine) {
-    engine.ScreenData().targetFrameRate = TargetFrameRate;
-    engine.InputData().multiTouchEnabled = false;
+    engine.screen().targetFrameRate = TargetFrameRate;
+    engine.input().multiTouchEnabled = false;
 }
 
 void InitializeEngineSettings::Install() {

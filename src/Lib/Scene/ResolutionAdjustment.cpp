@@ -51,7 +51,7 @@ void ResolutionAdjustment::ChangeResolution(float rate) {
 }
 
 Routine ResolutionAdjustment::Measurement() {
-    auto splashFinished = [] { return Engine::Current().RenderData().splashScreenFinished; };
+    auto splashFinished = [] { return Engine::Current().render().splashScreenFinished; };
     co_await WaitUntil(splashFinished);
     co_await WaitSeconds(offsetTime);
     std::vector<float> durations;

@@ -13,7 +13,7 @@ namespace pelto {
 namespace {
 
 void SetAutorotation(bool portrait, bool landscape) {
-    ScreenState& screen = Engine::Current().ScreenData();
+    ScreenState& screen = Engine::Current().screen();
     screen.autorotateToPortrait = portrait;
     screen.autorotateToPortraitUpsideDown = portrait;
     screen.autorotateToLandscapeLeft = landscape;

@@ -3,8 +3,8 @@
 #include "App/Scenes/MainScene.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
-#include "Game/Data/GameDataManager.h"
 #include "Game/Common/AreaProgressManager.h"
+#include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowballBot.h"
@@ -47,7 +47,7 @@ TEST_F(MainSceneModesTest, EachLoadIsHandedTheContextOfTheModesOwnRecordAndItsPr
     GameDataManager::GameData().stage = 9;
     MainSceneOptions options;
     options.tunes = {"wind=2"};
-    const auto progression = RegisterMainScene(E().Scenes(), Modes(), options);
+    const auto progression = RegisterMainScene(E().scenes(), Modes(), options);
     SceneManager::LoadScene("Main");
     Step(1);
     ASSERT_EQ(setups.size(), 1u);
@@ -71,7 +71,7 @@ TEST_F(MainSceneModesTest, TheModesBotJoinsTheSceneItsControllerWasBuiltInto) {
     MainSceneOptions options;
     options.mode = "glide";
     options.bot = true;
-    RegisterMainScene(E().Scenes(), Modes(), options);
+    RegisterMainScene(E().scenes(), Modes(), options);
     SceneManager::LoadScene("Main");
     Step(1);
     EXPECT_EQ(bots, std::vector<std::string>{"Controller"});
@@ -82,7 +82,7 @@ TEST_F(MainSceneModesTest, AModeThatIsUnknownOrNotBuiltCannotBeRegisteredAsTheMa
     for (const char* name : {"later", "bowling"}) {
         MainSceneOptions options;
         options.mode = name;
-        EXPECT_THROW(RegisterMainScene(E().Scenes(), Modes(), options), std::invalid_argument) << name;
+        EXPECT_THROW(RegisterMainScene(E().scenes(), Modes(), options), std::invalid_argument) << name;
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(MainSceneModesTest, TheSnowballStageIsBuiltForTheStageOfItsRecordAndAdvan
     GameDataManager::GameData(RunnerMode::RecordTag).stage = 7;
     MainSceneOptions options;
     options.bot = true;
-    const auto progression = RegisterMainScene(E().Scenes(), options);
+    const auto progression = RegisterMainScene(E().scenes(), options);
     SceneManager::LoadScene("Main");
     Step(2);
     GameManager& game = Game();

@@ -70,7 +70,7 @@ protected:
         }
         Run run;
         run.states.push_back(game.gameState);
-        for (; run.frames < 60 * 120 && !E().QuitRequested(); ++run.frames) {
+        for (; run.frames < 60 * 120 && !E().quitRequested(); ++run.frames) {
             Step(1);
             if (game.gameState != run.states.back()) {
                 run.states.push_back(game.gameState);
@@ -132,7 +132,7 @@ TEST_F(MainSceneTest, TheBotPlaysTheStageToItsResultLinedUpWithThePins) {
     const Run run = PlayWithBot();
     EXPECT_EQ(run.states, (std::vector<GameState>{GameState::Title, GameState::Running, GameState::Goal,
                                                   GameState::Result}));
-    EXPECT_TRUE(E().QuitRequested()) << "the bot ends the run after the result";
+    EXPECT_TRUE(E().quitRequested()) << "the bot ends the run after the result";
     EXPECT_NEAR(run.sideAtGoal, run.pinsSide, 0.15f);
     EXPECT_EQ(run.framesOverObstacles, 0) << "the bot steers around the obstacles";
     EXPECT_EQ(GameDataManager::GameData().stage, 2);

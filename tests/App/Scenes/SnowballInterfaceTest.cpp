@@ -39,9 +39,9 @@ protected:
 
     // A tap where nothing of the interface lies: starts the run from the title.
     void Tap(Vector2 at) {
-        E().InputData().QueuePointerDown(at);
+        E().input().QueuePointerDown(at);
         Step();
-        E().InputData().QueuePointerUp(at);
+        E().input().QueuePointerUp(at);
         Step();
     }
 

@@ -46,7 +46,7 @@ protected:
     void Load(int width, int height, int stage) {
         parts.reset();
         BootOnFreshData(EngineOptions{.screenWidth = width, .screenHeight = height});
-        E().Scenes().Register("Main", [this, stage](Scene& scene) {
+        E().scenes().Register("Main", [this, stage](Scene& scene) {
             parts.emplace(SnowballRig::Build(scene, *BuiltInSnowballContent()));
             parts->areaProgressManager.stage = stage;
         });
@@ -96,7 +96,7 @@ TEST_F(SnowballRigTest, OnlyTheTitleIsShownAtFirst) {
 
 TEST_F(SnowballRigTest, TheRigIsBuiltOnlyIntoTheSceneBeingBuilt) {
     Scene* main = SceneManager::GetActiveScene();
-    E().Scenes().Register("Other", [main](Scene&) { SnowballRig::Build(*main, *BuiltInSnowballContent()); });
+    E().scenes().Register("Other", [main](Scene&) { SnowballRig::Build(*main, *BuiltInSnowballContent()); });
     SceneManager::LoadSceneAsync("Other", LoadSceneMode::Additive);
     Step(2);
     EXPECT_TRUE(log.Contains("the snowball rig is built into the scene being built"));

@@ -47,8 +47,8 @@ TEST(AudioDeviceTest, AnOutputThatCannotBeOpenedFallsBackToNullWithOneWarning) {
     EngineOptions options;
     options.audio = "wave:" + (dir.path() / "missing" / "out.wav").string();
     Engine engine(options);
-    EXPECT_EQ(engine.AudioDevice().kind(), AudioOutputKind::Null);
-    EXPECT_TRUE(engine.AudioDevice().fellBack());
+    EXPECT_EQ(engine.audio().kind(), AudioOutputKind::Null);
+    EXPECT_TRUE(engine.audio().fellBack());
     const auto warnings = log.Messages(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("out.wav"), std::string::npos) << warnings[0];

@@ -32,8 +32,8 @@ protected:
 };
 
 TEST_F(AudioSourceTest, TheNullOutputIsTheHeadlessDefault) {
-    EXPECT_EQ(E().AudioDevice().kind(), AudioOutputKind::Null);
-    EXPECT_FALSE(E().AudioDevice().fellBack());
+    EXPECT_EQ(E().audio().kind(), AudioOutputKind::Null);
+    EXPECT_FALSE(E().audio().fellBack());
     EXPECT_TRUE(log.Entries().empty());
 }
 
@@ -156,12 +156,12 @@ TEST_F(AudioSourceTest, DestroyedSourcesLeaveTheDevice) {
     source.Play();
     auto& other = NewSource(test::Tone("t", 1.0f));
     other.Play();
-    EXPECT_EQ(E().AudioDevice().playingSourceCount(), 2);
+    EXPECT_EQ(E().audio().playingSourceCount(), 2);
     Destroy(source.gameObject());
     Step();
-    EXPECT_EQ(E().AudioDevice().playingSourceCount(), 1);
+    EXPECT_EQ(E().audio().playingSourceCount(), 1);
     DestroyImmediate(other);
-    EXPECT_EQ(E().AudioDevice().playingSourceCount(), 0);
+    EXPECT_EQ(E().audio().playingSourceCount(), 0);
 }
 
 TEST_F(AudioSourceTest, TheListenersPauseHoldsEverySourceWhichStillCountsAsPlaying) {

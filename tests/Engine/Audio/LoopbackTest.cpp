@@ -25,7 +25,7 @@ protected:
         EngineOptions options;
         options.audio = "loopback";
         Boot(options);
-        ASSERT_EQ(E().AudioDevice().kind(), AudioOutputKind::Loopback);
+        ASSERT_EQ(E().audio().kind(), AudioOutputKind::Loopback);
     }
 
     AudioSource& NewSource(std::shared_ptr<AudioClip> withClip) {
@@ -38,7 +38,7 @@ protected:
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             Step();
-            auto block = E().AudioDevice().RenderLoopback(kFrameSamples);
+            auto block = E().audio().RenderLoopback(kFrameSamples);
             recording.insert(recording.end(), block.begin(), block.end());
         }
     }
@@ -200,10 +200,10 @@ TEST_F(LoopbackTest, ALoopPlaysUntilStoppedAndPositionsAreTheDevices) {
 }
 
 TEST_F(LoopbackTest, OnlyTheLoopbackOutputRendersOnRequest) {
-    EXPECT_THROW(E().AudioDevice().RenderLoopback(-1), std::invalid_argument);
-    EXPECT_TRUE(E().AudioDevice().RenderLoopback(0).empty());
+    EXPECT_THROW(E().audio().RenderLoopback(-1), std::invalid_argument);
+    EXPECT_TRUE(E().audio().RenderLoopback(0).empty());
     Boot(EngineOptions{});
-    EXPECT_THROW(E().AudioDevice().RenderLoopback(10), std::logic_error);
+    EXPECT_THROW(E().audio().RenderLoopback(10), std::logic_error);
 }
 
 } // namespace

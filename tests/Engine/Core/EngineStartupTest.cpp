@@ -27,7 +27,7 @@ TEST_F(EngineStartupTest, HooksRunOnceForEachEngineInTheOrderRegisteredAndCanUse
     std::vector<std::string> calls;
     ASSERT_TRUE(EngineStartup::Register("first", [&calls](Engine& e) {
         calls.push_back("first " + std::to_string(Engine::TryCurrent() == &e));
-        e.ScreenData().targetFrameRate = 30;
+        e.screen().targetFrameRate = 30;
     }));
     ASSERT_TRUE(EngineStartup::Register("second", [&calls](Engine&) { calls.push_back("second"); }));
     EXPECT_FALSE(EngineStartup::Register("first", [&calls](Engine&) { calls.push_back("again"); }))
@@ -35,7 +35,7 @@ TEST_F(EngineStartupTest, HooksRunOnceForEachEngineInTheOrderRegisteredAndCanUse
     {
         Engine engine;
         EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second"}));
-        EXPECT_EQ(engine.ScreenData().targetFrameRate, 30);
+        EXPECT_EQ(engine.screen().targetFrameRate, 30);
         engine.RunFrames(3);
         EXPECT_EQ(calls.size(), 2u) << "not per frame";
     }

@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         calls.clear();
         EngineFixture::SetUp();
-        E().Scenes().Register("Next", [](Scene&) { SceneObject::Create("next root"); });
+        E().scenes().Register("Next", [](Scene&) { SceneObject::Create("next root"); });
     }
 };
 

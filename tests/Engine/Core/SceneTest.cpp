@@ -18,14 +18,14 @@ class SceneTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        E().Scenes().Register(
+        E().scenes().Register(
             "Main", [](Scene&) { SceneObject::Create("main root").AddComponent<Marker>().value = 1; });
-        E().Scenes().Register(
+        E().scenes().Register(
             "Dialog", [](Scene&) { SceneObject::Create("dialog root").AddComponent<Marker>().value = 2; });
     }
     std::vector<std::string> LoadedNames() {
         std::vector<std::string> names;
-        for (const auto& s : E().Scenes().LoadedScenes()) {
+        for (const auto& s : E().scenes().LoadedScenes()) {
             names.push_back(s->name());
         }
         return names;
@@ -107,7 +107,7 @@ TEST_F(SceneTest, UnloadingASceneDestroysItsObjectsWithTheirCallbacks) {
         void OnDestroy() override { *destroyed = true; }
     };
     bool destroyed = false;
-    E().Scenes().Register(
+    E().scenes().Register(
         "Watched", [&](Scene&) { SceneObject::Create("w").AddComponent<Watcher>().destroyed = &destroyed; });
     SceneManager::LoadSceneAsync("Watched", LoadSceneMode::Additive);
     Step(2);
@@ -155,7 +155,7 @@ TEST_F(SceneTest, AFailingTemplateLeavesNothingBehind) {
     int before = SceneManager::GetActiveScene() ? SceneManager::GetActiveScene()->objectCount() : 0;
     EXPECT_THROW(Instantiate(tmpl), std::runtime_error);
     Step();
-    EXPECT_EQ(E().Scenes().TargetScene().objectCount(), before);
+    EXPECT_EQ(E().scenes().TargetScene().objectCount(), before);
 }
 
 } // namespace

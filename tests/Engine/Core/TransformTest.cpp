@@ -88,7 +88,7 @@ TEST_F(TransformTest, ChildrenKeepTheirOrderAndCycleParentingIsRefused) {
 }
 
 TEST_F(TransformTest, AChildFollowsItsParentIntoAnotherScene) {
-    E().Scenes().Register("Other", [](Scene&) { SceneObject::Create("holder"); });
+    E().scenes().Register("Other", [](Scene&) { SceneObject::Create("holder"); });
     SceneManager::LoadSceneAsync("Other", LoadSceneMode::Additive);
     Step();
     auto& t = SceneObject::Create("mover").transform();
@@ -126,7 +126,7 @@ TEST(EventTest, ListenersAddedOrRemovedDuringADispatchWaitForTheNextOne) {
 class InputTest : public test::EngineFixture {};
 
 TEST_F(InputTest, PointerDownHeldAndUpAreTrueForTheFrameTheyHappenIn) {
-    auto& in = E().InputData();
+    auto& in = E().input();
     in.QueuePointerDown({10, 20});
     Step();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
@@ -158,7 +158,7 @@ TEST_F(InputTest, PointerDownHeldAndUpAreTrueForTheFrameTheyHappenIn) {
 }
 
 TEST_F(InputTest, ScreenSizeChangesResetTheSafeAreaAndAreAnnounced) {
-    auto& screen = E().ScreenData();
+    auto& screen = E().screen();
     EXPECT_EQ(Screen::Width(), 540);
     EXPECT_EQ(Screen::Height(), 960);
     int announced = 0;

@@ -42,7 +42,7 @@ TEST_F(DesktopJavaBridgeTest, TheAndroidVersionIsASettingThatStartsAtZero) {
 }
 
 TEST_F(DesktopJavaBridgeTest, DisplaySizesAreTheEngineScreenInPixelsAndPointsAlike) {
-    E().ScreenData().SetSize(1125, 2436);
+    E().screen().SetSize(1125, 2436);
     const JavaRef activity = Activity();
     const std::pair<const char*, float> cases[] = {{"getWidthPixels", 1125},
                                                    {"getHeightPixels", 2436},
@@ -51,7 +51,7 @@ TEST_F(DesktopJavaBridgeTest, DisplaySizesAreTheEngineScreenInPixelsAndPointsAli
     for (const auto& [method, expected] : cases) {
         EXPECT_EQ(bridge.Call(activity.get(), method, JavaType::Float), JavaValue::Float(expected)) << method;
     }
-    E().ScreenData().SetSize(800, 600);
+    E().screen().SetSize(800, 600);
     EXPECT_EQ(bridge.Call(activity.get(), "getWidthPixels", JavaType::Float).AsFloat(), 800) << "read anew";
 }
 

@@ -19,18 +19,18 @@ protected:
 };
 
 TEST_F(CameraTest, TheAspectIsTheViewportsShareOfTheScreenInPixels) {
-    E().ScreenData().SetSize(1080, 1920);
+    E().screen().SetSize(1080, 1920);
     Camera& camera = Make();
     EXPECT_FLOAT_EQ(camera.aspect(), 1080.0f / 1920.0f);
     camera.SetRect(Rect(0, 0, 1, 0.5f));
     EXPECT_FLOAT_EQ(camera.aspect(), 1080.0f / 960.0f) << "half the height, same width";
     EXPECT_EQ(camera.pixelRect(), Rect(0, 0, 1080, 960));
-    E().ScreenData().SetSize(2160, 1080);
+    E().screen().SetSize(2160, 1080);
     EXPECT_FLOAT_EQ(camera.aspect(), 2160.0f / 540.0f) << "the aspect follows a new screen size at once";
 }
 
 TEST_F(CameraTest, ACameraWithARenderTextureMeasuresItsViewportInTheTexture) {
-    E().ScreenData().SetSize(1080, 1920);
+    E().screen().SetSize(1080, 1920);
     Camera& camera = Make();
     camera.targetTexture = std::make_shared<RenderTexture>(200, 100);
     camera.SetRect(Rect(0.5f, 0, 0.5f, 1));
@@ -80,7 +80,7 @@ TEST_F(CameraTest, ClipPlanesMustBePositiveAndInOrder) {
 }
 
 TEST_F(CameraTest, ThePointAheadOfTheCameraProjectsToTheMiddleOfTheView) {
-    E().ScreenData().SetSize(1080, 2160);
+    E().screen().SetSize(1080, 2160);
     Camera& camera = Make();
     camera.transform().SetPosition(Vector3(3, 4, 5));
     camera.transform().SetRotation(Quaternion::Euler(20, 30, 0));

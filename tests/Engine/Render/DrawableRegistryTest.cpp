@@ -25,7 +25,7 @@ namespace {
 
 class DrawableRegistryTest : public test::EngineFixture {
 protected:
-    DrawableRegistry& Registry() { return E().RenderData().drawables; }
+    DrawableRegistry& Registry() { return E().render().drawables; }
 
     // What the renderer draws from, in its order.
     std::vector<const Behaviour*> Listed() {
@@ -40,7 +40,7 @@ protected:
     // the renderer used to find its drawables.
     std::vector<const Behaviour*> Walked() {
         std::vector<const Behaviour*> out;
-        for (const auto& scene : E().Scenes().LoadedScenes()) {
+        for (const auto& scene : E().scenes().LoadedScenes()) {
             for (const auto& object : scene->objects()) {
                 if (!object->activeInHierarchy()) {
                     continue;
@@ -211,18 +211,18 @@ TEST_F(DrawableRegistryTest, AComponentAddedToAnActiveObjectIsListedAtOnceAndOne
 }
 
 TEST_F(DrawableRegistryTest, ADrawableMovedIntoAnotherSceneIsListedWhereThatScenesWalkMeetsIt) {
-    E().Scenes().Register("Main", [](Scene&) { SceneObject::Create("Main thing").AddComponent<Camera>(); });
-    E().Scenes().Register("Extra", [](Scene&) { SceneObject::Create("Extra thing").AddComponent<Light>(); });
+    E().scenes().Register("Main", [](Scene&) { SceneObject::Create("Main thing").AddComponent<Camera>(); });
+    E().scenes().Register("Extra", [](Scene&) { SceneObject::Create("Extra thing").AddComponent<Light>(); });
     SceneManager::LoadScene("Main");
     Step();
     SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
     Step(2);
-    ASSERT_EQ(E().Scenes().LoadedScenes().size(), 2u);
+    ASSERT_EQ(E().scenes().LoadedScenes().size(), 2u);
     auto* light = E().FindObjectOfType<Light>();
     ASSERT_NE(light, nullptr);
     // Made in the first scene after everything else, then moved under the second scene's object.
     MeshRenderer& moved = MakeMesh("Moved");
-    EXPECT_EQ(&moved.gameObject().scene(), E().Scenes().LoadedScenes()[0].get());
+    EXPECT_EQ(&moved.gameObject().scene(), E().scenes().LoadedScenes()[0].get());
     auto* camera = E().FindObjectOfType<Camera>();
     EXPECT_THAT(Listed(), ::testing::ElementsAre(camera, &moved, light));
     moved.transform().SetParent(&light->transform());
@@ -231,7 +231,7 @@ TEST_F(DrawableRegistryTest, ADrawableMovedIntoAnotherSceneIsListedWhereThatScen
 }
 
 TEST_F(DrawableRegistryTest, WhateverHappensToTheScenesTheListMatchesAWalkOfThem) {
-    E().Scenes().Register("Extra", [](Scene&) { SceneObject::Create("Extra root"); });
+    E().scenes().Register("Extra", [](Scene&) { SceneObject::Create("Extra root"); });
     uint32_t state = 12345;
     auto next = [&state](uint32_t n) {
         state = state * 1664525u + 1013904223u;
@@ -317,7 +317,7 @@ TEST_F(DrawableRegistryTest, WhateverHappensToTheScenesTheListMatchesAWalkOfThem
         case 9:
             if (o) {
                 // Into the last loaded scene, under its first root.
-                const auto& scenes = E().Scenes().LoadedScenes();
+                const auto& scenes = E().scenes().LoadedScenes();
                 const auto& last = scenes.back();
                 if (!last->objects().empty() && last->objects().front().get() != o) {
                     Scene* was = &o->scene();

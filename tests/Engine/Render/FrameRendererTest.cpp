@@ -529,7 +529,7 @@ TEST_F(FrameRendererTest, AClippedQuadIsCutToItsClipRectangle) {
             q.rect = Rect(0, 0, kWidth, kHeight);
             q.color = Color::Green();
             q.clip = Rect(8, 8, 16, 16);
-            E().RenderData().overlay.quads.push_back(q);
+            E().render().overlay.quads.push_back(q);
         }
         static Engine& E() { return Engine::Current(); }
     };
@@ -583,16 +583,16 @@ TEST_F(FrameRendererTest, ACaptureThatCannotBeWrittenIsReportedAndTheOthersAreSt
     Step();
     EXPECT_TRUE(log.Contains("file/inside.png"));
     EXPECT_TRUE(Files::Exists(data.path() / "good.png"));
-    EXPECT_TRUE(E().RenderData().captureRequests.empty());
+    EXPECT_TRUE(E().render().captureRequests.empty());
 }
 
 TEST_F(FrameRendererTest, DetachingLeavesTheEngineWithoutARenderer) {
     MakeCamera();
-    EXPECT_TRUE(E().RenderData().hasRenderer);
+    EXPECT_TRUE(E().render().hasRenderer);
     Step();
     EXPECT_EQ(renderer->LastFrame().drawCalls, 0) << "a camera with nothing to draw";
     renderer->Detach();
-    EXPECT_FALSE(E().RenderData().hasRenderer);
+    EXPECT_FALSE(E().render().hasRenderer);
     ScreenCapture::CaptureScreenshot("after.png");
     Step();
     EXPECT_FALSE(Files::Exists(data.path() / "after.png"));

@@ -35,7 +35,7 @@ public:
 private:
     void Apply() {
         for (auto [frame, v] : script) {
-            if (frame == engine().TimeData().frameCount) {
+            if (frame == engine().time().frameCount) {
                 value = v;
             }
         }
@@ -52,7 +52,7 @@ protected:
 
     Setter& MakeSetter() { return SceneObject::Create("setter").AddComponent<Setter>(); }
 
-    int64_t Frame() { return E().TimeData().frameCount; }
+    int64_t Frame() { return E().time().frameCount; }
 
     std::vector<Seen> seen;
 };

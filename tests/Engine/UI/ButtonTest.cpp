@@ -153,7 +153,7 @@ TEST_F(ButtonTest, TheTintFadesToEachStateColourOverTheUnscaledFadeDuration) {
     button.colors.fadeDuration = 0.1f;
     Image& image = *button.GetComponent<Image>();
     Step();
-    E().TimeData().timeScale = 0; // the fade runs on the unscaled clock
+    E().time().timeScale = 0; // the fade runs on the unscaled clock
     const Color white = Color::White();
     const Color pressed(0.5f, 0.5f, 0.5f, 1);
     const Color selected = button.colors.selectedColor;

@@ -50,7 +50,7 @@ TEST_F(CanvasScalerTest, AnEmptyScreenOrReferenceScalesByOneAndMatchIsClamped) {
 }
 
 TEST_F(CanvasScalerTest, TheCanvasCoversTheScreenInCanvasUnits) {
-    E().ScreenData().SetSize(1080, 1920);
+    E().screen().SetSize(1080, 1920);
     SceneObject& root = SceneObject::Create("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     EXPECT_EQ(canvas.scaleFactor(), 1) << "no scaler, no scaling";

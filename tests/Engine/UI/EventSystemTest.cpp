@@ -127,7 +127,7 @@ TEST_F(EventSystemTest, ADragBeginsPastTheThresholdAndADragOnAnotherObjectCancel
     Image& item = Add("Item", Rect(0, 0, 100, 100), &strip.transform());
     int clicks = 0;
     item.gameObject().AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
-    InputState& input = E().InputData();
+    InputState& input = E().input();
     Step();
     struct Move {
         float x;

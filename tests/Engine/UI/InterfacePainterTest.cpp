@@ -107,7 +107,7 @@ TEST_F(InterfacePainterTest, AHandPlacedGraphicIsDrawnScaledAboutItsCentreAndRay
 }
 
 TEST_F(InterfacePainterTest, TextIsLaidOutInCanvasUnitsAndDrawnInPixels) {
-    E().ScreenData().SetSize(1500, 2668);
+    E().screen().SetSize(1500, 2668);
     canvas->AddComponent<CanvasScaler>();
     Text& label = Place<Text>("Label", Rect(0, 0, 400, 100));
     label.text = "I";
@@ -147,7 +147,7 @@ TEST_F(InterfacePainterTest, ALabelFollowsItsRectangleAndTheScreenFromFrameToFra
     EXPECT_EQ(lines(), 1u);
 
     const float height = Paint()[0].rect.height;
-    E().ScreenData().SetSize(1500, 2668);
+    E().screen().SetSize(1500, 2668);
     canvas->AddComponent<CanvasScaler>();
     EXPECT_NEAR(Paint()[0].rect.height, height * 2, 2) << "the scaled canvas draws it twice as large";
 }

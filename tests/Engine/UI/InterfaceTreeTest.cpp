@@ -35,7 +35,7 @@ RectTransform& Box(const char* name, Transform* parent, Vector2 anchorMin, Vecto
 // The walk hands each parent's placement down instead of looking up the hierarchy; whatever the nesting,
 // it must land every graphic where the rectangle's own lookup does.
 TEST_F(InterfaceTreeTest, TheWalkPlacesEveryGraphicWhereItsRectangleSaysItIs) {
-    E().ScreenData().SetSize(1080, 2160);
+    E().screen().SetSize(1080, 2160);
     SceneObject& canvasObject = SceneObject::Create("Canvas");
     canvasObject.AddComponent<Canvas>();
     canvasObject.AddComponent<CanvasScaler>().matchWidthOrHeight = 0.5f;

@@ -46,20 +46,20 @@ protected:
 public:
     // The pointer, as the platform moves it; each call runs one frame.
     void Down(Vector2 at) {
-        E().InputData().QueuePointerDown(at);
+        E().input().QueuePointerDown(at);
         Step();
     }
     void Move(Vector2 at) {
-        E().InputData().QueuePointerMove(at);
+        E().input().QueuePointerMove(at);
         Step();
     }
     void Up(Vector2 at) {
-        E().InputData().QueuePointerUp(at);
+        E().input().QueuePointerUp(at);
         Step();
     }
     void Tap(Vector2 at) {
-        E().InputData().QueuePointerDown(at);
-        E().InputData().QueuePointerUp(at);
+        E().input().QueuePointerDown(at);
+        E().input().QueuePointerUp(at);
         Step();
     }
 

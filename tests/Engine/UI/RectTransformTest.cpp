@@ -24,7 +24,7 @@ protected:
     // A 750 x 1334 screen under a reference-size canvas, so canvas units are pixels, then doubled.
     void SetUp() override {
         EngineFixture::SetUp();
-        E().ScreenData().SetSize(1500, 2668);
+        E().screen().SetSize(1500, 2668);
         canvasObject = &SceneObject::Create("Canvas");
         canvasObject->AddComponent<Canvas>();
         canvasObject->AddComponent<CanvasScaler>();

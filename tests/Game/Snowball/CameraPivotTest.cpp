@@ -14,7 +14,7 @@ namespace {
 class CameraPivotTest : public test::EngineFixture {
 protected:
     CameraPivot& Rig(int width = 1080, int height = 1920) {
-        E().ScreenData().SetSize(width, height);
+        E().screen().SetSize(width, height);
         ConstructionScope scope(E());
         SceneObject& pivot = SceneObject::Create("CameraPivot");
         CameraPivot& rig = pivot.AddComponent<CameraPivot>();
@@ -46,7 +46,7 @@ TEST_F(CameraPivotTest, TheFieldOfViewWidensOnlyOnScreensTallerThan16To9) {
 
 TEST_F(CameraPivotTest, TheRigIsSetWhenCreatedAndTheScreenIsNotAskedAgain) {
     CameraPivot& rig = Rig(1080, 2160);
-    E().ScreenData().SetSize(1080, 1920);
+    E().screen().SetSize(1080, 1920);
     rig.size = 50;
     Step();
     EXPECT_FLOAT_EQ(rig.Camera()->fieldOfView(), 50 * 2.0f / 1.7786666f);

@@ -10,6 +10,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
+#include "Game/Common/StageProgress.h"
 #include "Game/Data/GameDataManager.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/GoalTrigger.h"
@@ -18,7 +19,6 @@
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballTestStage.h"
-#include "Game/Common/StageProgress.h"
 #include "Lib/Scene/TransitionManager.h"
 #include "Lib/Sound/SoundTestSupport.h"
 
@@ -64,9 +64,9 @@ protected:
         return o;
     }
 
-    void Press(float x, float y = 400) { E().InputData().QueuePointerDown(Vector2(x, y)); }
-    void Move(float x, float y = 400) { E().InputData().QueuePointerMove(Vector2(x, y)); }
-    void Release(float x, float y = 400) { E().InputData().QueuePointerUp(Vector2(x, y)); }
+    void Press(float x, float y = 400) { E().input().QueuePointerDown(Vector2(x, y)); }
+    void Move(float x, float y = 400) { E().input().QueuePointerMove(Vector2(x, y)); }
+    void Release(float x, float y = 400) { E().input().QueuePointerUp(Vector2(x, y)); }
     // Presses in the middle of the screen and runs the frame that starts the run.
     void Start(float x = 270) {
         Press(x);
@@ -446,11 +446,11 @@ TEST_F(GameManagerTest, TheGoalTriggerEndsTheRunWhereTheProgressBarFillsOnlyForT
 
 TEST_F(GameManagerTest, ResetReloadsTheSceneWhichStartsOverWithTheStageTheRecordHolds) {
     sound = nullptr;
-    E().Scenes().Register("Main", [this](Scene&) {
+    E().scenes().Register("Main", [this](Scene&) {
         SceneObject::Create("TransitionManager").AddComponent<TransitionManager>();
         stage = std::make_unique<Stage>(LongRoad());
     });
-    E().Scenes().LoadScene("Main");
+    E().scenes().LoadScene("Main");
     Step(2);
     GameManager* first = stage->game;
     ASSERT_EQ(first->gameState, GameState::Title);

@@ -297,7 +297,7 @@ TEST_F(NativeUtilsTest, TheReviewNotificationAlertAndDefaultVibrationCallsNeverT
 TEST_F(NativeUtilsTest, OnTheDesktopStandInVibrationsAndSizesWorkAndLeaveNoReference) {
     auto desktop = std::make_shared<DesktopJavaBridge>();
     JavaBridge::SetCurrent(desktop);
-    E().ScreenData().SetSize(1125, 2436);
+    E().screen().SetSize(1125, 2436);
 
     NativeUtils::PlayVibrationOnceStrong();
     desktop->SetSdkInt(26);

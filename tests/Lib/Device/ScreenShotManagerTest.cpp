@@ -51,7 +51,7 @@ class ScreenShotManagerTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         Boot(EngineOptions{.screenWidth = kWidth, .screenHeight = kHeight, .dataFolder = dir.path()});
-        E().Scenes().Register("Main", [this](Scene&) {
+        E().scenes().Register("Main", [this](Scene&) {
             auto& manager = SceneObject::Create("Capture").AddComponent<ScreenShotManager>();
             manager.defaultScreenShotTexture = fallback;
             camera = &SceneObject::Create("Camera").AddComponent<Camera>();

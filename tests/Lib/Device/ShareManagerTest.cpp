@@ -36,7 +36,7 @@ protected:
         Boot(EngineOptions{.dataFolder = dir.path()});
         previous = JavaBridge::SetCurrent(bridge);
         bridge->SetConstructor(NativeUtils::PeltoPlayerActivityClass, bridge->DefineObject("worker"));
-        E().Scenes().Register("Main", [](Scene&) {
+        E().scenes().Register("Main", [](Scene&) {
             SceneObject::Create(ShareManager::MessageObjectName).AddComponent<ShareManager>();
             SceneObject::Create("Capture").AddComponent<ScreenShotManager>();
         });
@@ -147,10 +147,10 @@ TEST(ShareManagerOnTheDesktopTest, EveryShareIsReportedAsNotDoneOnce) {
     ASSERT_EQ(desktop->activityClass, NativeUtils::PeltoPlayerActivityClass);
     ASSERT_EQ(desktop->shareResultReceiver, ShareManager::MessageObjectName);
     std::shared_ptr<JavaBridge> previous = JavaBridge::SetCurrent(desktop);
-    engine.Scenes().Register("Main", [](Scene&) {
+    engine.scenes().Register("Main", [](Scene&) {
         SceneObject::Create(ShareManager::MessageObjectName).AddComponent<ShareManager>();
     });
-    engine.Scenes().LoadScene("Main");
+    engine.scenes().LoadScene("Main");
     engine.Frame();
     ShareManager* share = ShareManager::Instance();
     ASSERT_NE(share, nullptr);

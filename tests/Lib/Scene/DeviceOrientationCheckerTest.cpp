@@ -40,9 +40,9 @@ protected:
 
     // Builds the checker (and starts it) on a screen of that size.
     DeviceOrientationChecker& Make(int width, int height, std::vector<float> autoMatch = {-1, 0}) {
-        E().ScreenData().SetSize(width, height);
+        E().screen().SetSize(width, height);
         SetDisplay(static_cast<float>(width), static_cast<float>(height));
-        E().Scenes().Register("Main", [this, autoMatch](Scene&) {
+        E().scenes().Register("Main", [this, autoMatch](Scene&) {
             SceneObject& o = SceneObject::Create("Checker");
             first = &o.AddComponent<CanvasScaler>();
             second = &SceneObject::Create("Second").AddComponent<CanvasScaler>();
@@ -101,7 +101,7 @@ TEST_F(DeviceOrientationCheckerTest, TheSizeDecidesUprightOrSidewaysAndTheSensor
              Case{O::FaceUp, 1500, 1500, O::Unknown, O::LandscapeLeft},
              Case{static_cast<O>(9), 1000, 2000, O::Portrait, static_cast<O>(9)},
          }) {
-        E().InputData().deviceOrientation = k.sensor;
+        E().input().deviceOrientation = k.sensor;
         c.deviceOrientation = k.stored;
         EXPECT_EQ(c.GetDeviceOrientation(k.width, k.height), k.expected)
             << "sensor " << Name(k.sensor) << ", " << k.width << " x " << k.height << ", stored "
@@ -157,19 +157,19 @@ TEST_F(DeviceOrientationCheckerTest, ASizeOrSensorChangeRaisesTheEventsOnce) {
     Step(3);
     EXPECT_TRUE(events.empty()) << "nothing changed";
 
-    E().InputData().deviceOrientation = O::PortraitUpsideDown;
+    E().input().deviceOrientation = O::PortraitUpsideDown;
     Step();
     EXPECT_EQ(events, (std::vector<std::string>{"change 2", "portrait 2"}));
     events.clear();
 
-    E().ScreenData().SetSize(1920, 1080);
+    E().screen().SetSize(1920, 1080);
     SetDisplay(1920, 1080);
     Step();
     EXPECT_EQ(events, (std::vector<std::string>{"change 3", "landscape 3"}));
     EXPECT_EQ(c.DeviceOrientation(), O::LandscapeLeft);
     events.clear();
 
-    E().ScreenData().SetSize(1920, 1000);
+    E().screen().SetSize(1920, 1000);
     SetDisplay(1920, 1000);
     Step();
     EXPECT_EQ(events, (std::vector<std::string>{"change 3", "landscape 3"})) << "a new size alone counts";

@@ -21,10 +21,10 @@ class FadeManagerTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        E().Scenes().Register("Manual", [](Scene&) {
+        E().scenes().Register("Manual", [](Scene&) {
             SceneObject::Create("Fade").AddComponent<FadeManager>().isAutoFadeIn = false;
         });
-        E().Scenes().Register("Auto",
+        E().scenes().Register("Auto",
                               [](Scene&) { SceneObject::Create("Fade").AddComponent<FadeManager>(); });
     }
 
@@ -38,10 +38,9 @@ protected:
 
     // The overlay's opacity as drawn this frame; none when nothing was drawn over the whole screen.
     std::optional<float> Drawn() {
-        for (const Quad2D& q : E().RenderData().overlay.quads) {
-            if (q.rect.x == 0 && q.rect.y == 0 &&
-                q.rect.width == static_cast<float>(E().ScreenData().Width()) &&
-                q.rect.height == static_cast<float>(E().ScreenData().Height())) {
+        for (const Quad2D& q : E().render().overlay.quads) {
+            if (q.rect.x == 0 && q.rect.y == 0 && q.rect.width == static_cast<float>(E().screen().Width()) &&
+                q.rect.height == static_cast<float>(E().screen().Height())) {
                 return q.color.a;
             }
         }
@@ -128,7 +127,7 @@ TEST_F(FadeManagerTest, AFadeOutCoversInItsColourAndStaysCovered) {
     FadeManager& fade = Load("Manual");
     fade.FadeOut(0.2f, ActionExtensions::EmptyAction(), Color(1, 0, 0, 0.25f));
     Step(60);
-    const Quad2D& quad = E().RenderData().overlay.quads.at(0);
+    const Quad2D& quad = E().render().overlay.quads.at(0);
     EXPECT_EQ(quad.color, Color(1, 0, 0, 1));
     ASSERT_NE(quad.texture, nullptr);
     EXPECT_EQ(quad.texture->width(), 2);
@@ -175,7 +174,7 @@ TEST_F(FadeManagerTest, FadeOutToTransitionKeepsTheScreenCoveredUntilTheNewScene
 }
 
 TEST_F(FadeManagerTest, ADuplicateManagerRemovesItself) {
-    E().Scenes().Register("Two", [](Scene&) {
+    E().scenes().Register("Two", [](Scene&) {
         SceneObject::Create("A").AddComponent<FadeManager>().isAutoFadeIn = false;
         SceneObject::Create("B").AddComponent<FadeManager>();
     });

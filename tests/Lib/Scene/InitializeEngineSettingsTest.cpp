@@ -17,8 +17,8 @@ class InitializeEngineSettingsTest : public test::EngineFixture {};
 TEST_F(InitializeEngineSettingsTest, EveryEngineStartsAtSixtyFramesASecondWithMultiTouchOff) {
     EXPECT_THAT(EngineStartup::Names(), testing::IsSupersetOf({InitializeEngineSettings::StartupName,
                                                                InitializeEditorChecker::StartupName}));
-    EXPECT_EQ(E().ScreenData().targetFrameRate, 60);
-    EXPECT_FALSE(E().InputData().multiTouchEnabled);
+    EXPECT_EQ(E().screen().targetFrameRate, 60);
+    EXPECT_FALSE(E().input().multiTouchEnabled);
 }
 
 TEST_F(InitializeEngineSettingsTest, InstallingAgainRegistersNothingTwice) {

@@ -65,16 +65,16 @@ protected:
         engine.reset();
         ResetProcess();
         Boot(EngineOptions{.screenWidth = width, .screenHeight = height, .dataFolder = dir.path()});
-        E().Scenes().Register("Main", [this](Scene&) {
+        E().scenes().Register("Main", [this](Scene&) {
             adjuster = &SceneObject::Create("Adjust").AddComponent<ResolutionAdjustment>();
             adjuster->isLoadOnly = loadOnly;
         });
-        E().Scenes().Register("Other", [](Scene&) {});
+        E().scenes().Register("Other", [](Scene&) {});
     }
 
     // Loads Main, lets the measurement run and leaves the scene; returns the size asked for, if any.
     std::optional<Size> PlayScene(int frames = 240) {
-        E().ScreenData().ClearResolutionRequest();
+        E().screen().ClearResolutionRequest();
         SceneManager::LoadScene("Main");
         Step(frames);
         downResolution = adjuster->downResolution;
@@ -84,7 +84,7 @@ protected:
     }
 
     std::optional<Size> Requested() {
-        ScreenState& s = E().ScreenData();
+        ScreenState& s = E().screen();
         if (!s.HasResolutionRequest()) {
             return std::nullopt;
         }
@@ -95,8 +95,8 @@ protected:
     // What the desktop window does with a request.
     void Apply() {
         if (auto size = Requested()) {
-            E().ScreenData().SetSize(size->first, size->second);
-            E().ScreenData().ClearResolutionRequest();
+            E().screen().SetSize(size->first, size->second);
+            E().screen().ClearResolutionRequest();
         }
     }
 
@@ -131,11 +131,11 @@ TEST_F(ResolutionAdjustmentTest, TheMedianOfNinetyFramesDecidesNotTheMean) {
 
 TEST_F(ResolutionAdjustmentTest, NothingIsMeasuredUntilTheSplashScreenAndTheOffsetHavePassed) {
     E().SetClock(std::make_unique<PatternClock>(Pattern(1, 0.025, 0, 0)));
-    E().RenderData().splashScreenFinished = false;
+    E().render().splashScreenFinished = false;
     SceneManager::LoadScene("Main");
     Step(300);
     EXPECT_FALSE(adjuster->downResolution);
-    E().RenderData().splashScreenFinished = true;
+    E().render().splashScreenFinished = true;
     Step(80 + 89); // 2 s at 25 ms, then 89 of the 90 frames
     EXPECT_FALSE(adjuster->downResolution);
     Step(2);
@@ -183,8 +183,8 @@ TEST_F(ResolutionAdjustmentTest, RepeatedSlowRunsNeverGoBelowHalfTheFirstSize) {
         Apply();
     }
     EXPECT_EQ(PlayScene(), std::nullopt) << "at the floor there is nothing to measure for";
-    EXPECT_EQ(E().ScreenData().Width(), 540);
-    EXPECT_EQ(E().ScreenData().Height(), 1080);
+    EXPECT_EQ(E().screen().Width(), 540);
+    EXPECT_EQ(E().screen().Height(), 1080);
     EXPECT_NEAR(SavedRate(), 0.8f * 0.8f * 0.8f * 0.8f, 1e-6f);
 }
 

@@ -24,7 +24,7 @@ TEST_F(ScreenExtensionsTest, AScreenIsNarrowWhenTallerThan161To90InEitherOrienta
          {Case{1080, 1920, false}, Case{1080, 2160, true}, Case{1920, 1080, false}, Case{2160, 1080, true},
           Case{900, 1610, false}, Case{900, 1611, true}, Case{1125, 2436, true}, Case{750, 1334, false},
           Case{768, 1024, false}, Case{500, 500, false}}) {
-        E().ScreenData().SetSize(c.width, c.height);
+        E().screen().SetSize(c.width, c.height);
         EXPECT_EQ(ScreenExtensions::IsNarrowScreen(), c.narrow) << c.width << " x " << c.height;
     }
 }
@@ -44,8 +44,8 @@ TEST_F(ScreenExtensionsTest, TheSafeAreaIsMeasuredAlongTheLongSideOnAReferenceHe
              Case{2436, 1125, Rect(0, 63, 2436, 1062), false, 0, 67},
              Case{1080, 1920, Rect(0, 0, 1080, 0), true, 0, 0}, // no height: no insets to measure
          }) {
-        E().ScreenData().SetSize(c.width, c.height);
-        E().ScreenData().SetSafeArea(c.safe);
+        E().screen().SetSize(c.width, c.height);
+        E().screen().SetSafeArea(c.safe);
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", safe height " << c.safe.height);
         EXPECT_EQ(ScreenExtensions::HasSafeArea(), c.has);
         EXPECT_EQ(ScreenExtensions::GetSafeAreaTop(), c.top);
@@ -89,7 +89,7 @@ TEST_F(ScreenExtensionsTest, SensorOrientationsWithoutADirectionAreDecidedByTheS
           Case{DeviceOrientation::FaceDown, 2000, 1000, SimpleDeviceOrientation::Landscape},
           Case{DeviceOrientation::Unknown, 1000, 1000, SimpleDeviceOrientation::Landscape},
           Case{static_cast<DeviceOrientation>(9), 1000, 2000, SimpleDeviceOrientation::Portrait}}) {
-        E().ScreenData().SetSize(c.width, c.height);
+        E().screen().SetSize(c.width, c.height);
         EXPECT_EQ(ScreenExtensions::DeviceOrientationToSimpleDeviceOrientation(c.orientation), c.simple)
             << static_cast<int>(c.orientation) << " at " << c.width << " x " << c.height;
     }
@@ -116,7 +116,7 @@ TEST_F(ScreenExtensionsTest, ARotationLockTurnsAWronglyTurnedScreenThenHandsItBa
           Case{ScreenRotateState::Free, O::LandscapeLeft, O::LandscapeLeft, O::LandscapeLeft, true, true},
           Case{static_cast<ScreenRotateState>(7), O::Portrait, O::Portrait, O::Portrait, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.state));
-        ScreenState& screen = E().ScreenData();
+        ScreenState& screen = E().screen();
         screen.autorotateToPortrait = screen.autorotateToPortraitUpsideDown = false;
         screen.autorotateToLandscapeLeft = screen.autorotateToLandscapeRight = false;
         screen.SetOrientation(c.before);

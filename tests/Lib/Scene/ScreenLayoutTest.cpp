@@ -19,9 +19,9 @@ TEST_F(ScreenLayoutTest, ACanvasFitterScalesByWidthOnlyOnTallScreens) {
         float match;
     };
     for (const Case& c : {Case{1080, 1920, 0.7f}, Case{1080, 2160, 0.0f}, Case{2160, 1080, 0.0f}}) {
-        E().ScreenData().SetSize(c.width, c.height);
+        E().screen().SetSize(c.width, c.height);
         CanvasScaler* scaler = nullptr;
-        E().Scenes().Register("Main", [&scaler](Scene&) {
+        E().scenes().Register("Main", [&scaler](Scene&) {
             SceneObject& canvas = SceneObject::Create("Canvas");
             scaler = &canvas.AddComponent<CanvasScaler>();
             scaler->matchWidthOrHeight = 0.7f;
@@ -34,8 +34,8 @@ TEST_F(ScreenLayoutTest, ACanvasFitterScalesByWidthOnlyOnTallScreens) {
 }
 
 TEST_F(ScreenLayoutTest, SafeAreaAnchorsItsRectangleToTheSafeAreaOnceWhenItStarts) {
-    E().ScreenData().SetSize(1125, 2436);
-    E().ScreenData().SetSafeArea(Rect(0, 102, 1125, 2202));
+    E().screen().SetSize(1125, 2436);
+    E().screen().SetSafeArea(Rect(0, 102, 1125, 2202));
     SceneObject& panel = SceneObject::Create("Panel");
     auto& rect = panel.AddComponent<RectTransform>();
     panel.AddComponent<SafeArea>();
@@ -45,7 +45,7 @@ TEST_F(ScreenLayoutTest, SafeAreaAnchorsItsRectangleToTheSafeAreaOnceWhenItStart
     EXPECT_FLOAT_EQ(rect.anchorMax.x, 1);
     EXPECT_FLOAT_EQ(rect.anchorMax.y, 2304.0f / 2436);
 
-    E().ScreenData().SetSafeArea(Rect(0, 0, 1125, 2436));
+    E().screen().SetSafeArea(Rect(0, 0, 1125, 2436));
     Step();
     EXPECT_FLOAT_EQ(rect.anchorMin.y, 102.0f / 2436) << "later changes are not followed";
 }

@@ -22,12 +22,12 @@ class TransitionManagerTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        E().Scenes().Register(
+        E().scenes().Register(
             "Main", [](Scene&) { SceneObject::Create("Manager").AddComponent<TransitionManager>(); });
         for (const char* dialog : {"AvatarDialog", "SettingsDialog", "SaveFailedDialog"}) {
-            E().Scenes().Register(dialog, [](Scene&) { SceneObject::Create("Panel"); });
+            E().scenes().Register(dialog, [](Scene&) { SceneObject::Create("Panel"); });
         }
-        E().Scenes().sceneUnloaded.AddListener([this](const std::string& name) { unloaded.push_back(name); });
+        E().scenes().sceneUnloaded.AddListener([this](const std::string& name) { unloaded.push_back(name); });
         SceneManager::LoadScene("Main");
         Step();
         manager = TransitionManager::Instance();
@@ -71,11 +71,11 @@ TEST_F(TransitionManagerTest, EachSceneIsNamedAfterItsMember) {
 
 TEST_F(TransitionManagerTest, LoadSceneReplacesEveryLoadedSceneAtTheEndOfTheFrame) {
     int builds = 0;
-    E().Scenes().Register("Main", [&builds](Scene&) {
+    E().scenes().Register("Main", [&builds](Scene&) {
         ++builds;
         SceneObject::Create("Manager").AddComponent<TransitionManager>();
     });
-    E().Scenes().Register("Dialog", [](Scene&) { SceneObject::Create("Panel"); });
+    E().scenes().Register("Dialog", [](Scene&) { SceneObject::Create("Panel"); });
     SceneManager::LoadScene("Main");
     Step();
     SceneManager::LoadSceneAsync("Dialog", LoadSceneMode::Additive);

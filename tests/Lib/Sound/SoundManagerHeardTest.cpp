@@ -19,13 +19,13 @@ protected:
     void SetUp() override {
         audioOutput = "loopback";
         SoundFixture::SetUp();
-        ASSERT_EQ(E().AudioDevice().kind(), AudioOutputKind::Loopback);
+        ASSERT_EQ(E().audio().kind(), AudioOutputKind::Loopback);
     }
 
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             Step();
-            std::vector<float> block = E().AudioDevice().RenderLoopback(kFrameSamples);
+            std::vector<float> block = E().audio().RenderLoopback(kFrameSamples);
             double sum = 0;
             for (size_t k = 0; k < block.size(); k += Audio::kLoopbackChannels) {
                 sum += static_cast<double>(block[k]) * block[k];

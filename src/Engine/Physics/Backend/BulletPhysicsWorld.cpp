@@ -357,7 +357,7 @@ struct PhysicsWorld::Impl {
     LeafCollector collector;
     bool culling = true;
 
-    float StepSeconds() const { return static_cast<float>(engine.TimeData().fixedStep); }
+    float StepSeconds() const { return static_cast<float>(engine.time().fixedStep); }
 
     // ---- shapes ----
 
@@ -1356,7 +1356,7 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     // The engine owns the world, so it lives exactly as long as its engine.
     PhysicsWorld& world = engine.AddSubsystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine)));
     engine.AddHook(FramePhase::Physics,
-                   [&world, &engine] { world.Step(static_cast<float>(engine.TimeData().fixedStep)); });
+                   [&world, &engine] { world.Step(static_cast<float>(engine.time().fixedStep)); });
     engine.AddHook(FramePhase::Contacts, [&world] { world.DispatchContacts(); });
     return world;
 }

@@ -153,7 +153,7 @@ public:
     }
 
     void PumpEvents(Engine& engine) override {
-        InputState& input = engine.InputData();
+        InputState& input = engine.input();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -189,13 +189,13 @@ public:
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!engine.IsApplicationPaused()) {
+                    if (!engine.applicationPaused()) {
                         engine.SetApplicationPaused(true);
                     }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
-                    if (engine.IsApplicationPaused()) {
+                    if (engine.applicationPaused()) {
                         engine.SetApplicationPaused(false);
                     }
                     break;
@@ -210,7 +210,7 @@ public:
                 break;
             }
         }
-        ScreenState& screen = engine.ScreenData();
+        ScreenState& screen = engine.screen();
         if (screen.HasResolutionRequest()) {
             SetSize(screen.RequestedWidth(), screen.RequestedHeight());
             screen.ClearResolutionRequest();

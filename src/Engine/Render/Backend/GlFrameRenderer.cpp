@@ -152,7 +152,7 @@ GlFrameRenderer::~GlFrameRenderer() {
 void GlFrameRenderer::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
-    engine.RenderData().hasRenderer = true;
+    engine.render().hasRenderer = true;
     hookId_ = engine.AddHook(FramePhase::Render, [this] { Draw(*engine_); });
 }
 
@@ -161,7 +161,7 @@ void GlFrameRenderer::Detach() {
         return;
     }
     engine_->RemoveHook(hookId_);
-    engine_->RenderData().hasRenderer = false;
+    engine_->render().hasRenderer = false;
     engine_ = nullptr;
     hookId_ = 0;
 }
@@ -173,7 +173,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
     scene_.sprites.clear();
     scene_.particles.clear();
     // Only what is listed as taking part, in the order a walk of the scenes would meet it.
-    for (DrawableRegistry::Entry& e : engine.RenderData().drawables.Ordered()) {
+    for (DrawableRegistry::Entry& e : engine.render().drawables.Ordered()) {
         Behaviour& behaviour = *e.component;
         const SceneObject& object = behaviour.gameObject();
         if (!behaviour.enabled() || !object.activeInHierarchy() || !object.IsAlive()) {
@@ -298,9 +298,9 @@ void GlFrameRenderer::Draw(Engine& engine) {
     targetHeight_ = windowHeight;
     interface_.Clear();
     PaintInterface(engine, interface_);
-    const ScreenState& screen = engine.ScreenData();
+    const ScreenState& screen = engine.screen();
     DrawInterface(interface_, screen.Width(), screen.Height());
-    DrawInterface(engine.RenderData().overlay, screen.Width(), screen.Height());
+    DrawInterface(engine.render().overlay, screen.Width(), screen.Height());
     stats_.interfaceSeconds = SecondsSince(interfaceStart);
 
     ServeCaptures(engine);
@@ -315,7 +315,7 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
     Rect r = camera.pixelRect();
     if (!camera.targetTexture) {
         // The screen's size as the engine knows it may lag the window's for a frame; draw in proportion.
-        const ScreenState& screen = engine.ScreenData();
+        const ScreenState& screen = engine.screen();
         const float sx =
             screen.Width() > 0 ? static_cast<float>(targetWidth_) / static_cast<float>(screen.Width()) : 1;
         const float sy =
@@ -342,7 +342,7 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
                           node.right(), node.up()};
     const Matrix4x4& viewProjection = view.viewProjection;
     const Vector3 eye = view.eye;
-    const Color ambient = engine.RenderData().ambientLight;
+    const Color ambient = engine.render().ambientLight;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -660,7 +660,7 @@ void GlFrameRenderer::DrawInterface(const DrawList2D& list, int screenWidth, int
 }
 
 void GlFrameRenderer::ServeCaptures(Engine& engine) {
-    auto& requests = engine.RenderData().captureRequests;
+    auto& requests = engine.render().captureRequests;
     if (requests.empty()) {
         return;
     }
