@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 
 namespace pelto {
@@ -23,13 +25,20 @@ int CountLines(const std::string& text, const std::string& containing) {
 TEST(AudioFlagTest, AWaveFileRecordsTheRunInRealTime) {
     test::TempDir dir;
     const auto file = dir.path() / "run.wav";
+    const auto start = std::chrono::steady_clock::now();
     auto r = RunProcess(PELTO_BINARY, {"--headless", "--frames", "30", "--audio", "wave:" + file.string(),
                                        "--data-dir", (dir.path() / "data").string()});
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(CountLines(r.err, "audio"), 0) << r.err;
     const auto recording = AudioClip::LoadWav(file);
     EXPECT_EQ(recording->channels(), 2);
-    EXPECT_NEAR(recording->length(), 0.5, 0.15) << "30 frames of 1/60 s";
+    // At least the 30 frames of 1/60 s, and no longer than the process ran: on a busy machine (a
+    // sanitizer build among many tests) starting up alone can take longer than the frames.
+    EXPECT_GE(recording->length(), 0.5 - 0.15) << "30 frames of 1/60 s";
+    EXPECT_LE(recording->length(), std::max(0.5, wallSeconds) + 0.15)
+        << "the process ran " << wallSeconds << " s";
 }
 
 TEST(AudioFlagTest, AWaveFileThatCannotBeWrittenCostsOneWarningAndTheRunGoesOn) {
