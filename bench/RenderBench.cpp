@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace pelto {
@@ -43,24 +44,36 @@ std::shared_ptr<Mesh> Grid(int side, float size) {
     return mesh;
 }
 
+// A hidden 540 x 960 window with the renderer attached to the engine.
+struct Offscreen {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<FrameRenderer> renderer;
+
+    // Empty when it opened; else why not.
+    std::string Open(Engine& engine) {
+        try {
+            window = Window::Open({.width = 540, .height = 960, .visible = false});
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        window->PumpEvents(engine);
+        renderer = FrameRenderer::Create(*window);
+        renderer->Attach(engine);
+        return "";
+    }
+};
+
 // state.range(0) lit meshes of 2 x 8 x 8 triangles; state.range(1) the side of a grid that deforms
 // every frame (0 for none).
 void BM_RenderFrame(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);
-    EngineOptions options;
-    options.screenWidth = 540;
-    options.screenHeight = 960;
-    Engine engine(options);
-    std::unique_ptr<Window> window;
-    try {
-        window = Window::Open({.width = 540, .height = 960, .visible = false});
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    Engine engine(EngineOptions{.screenWidth = 540, .screenHeight = 960});
+    Offscreen offscreen;
+    if (std::string error = offscreen.Open(engine); !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    window->PumpEvents(engine);
-    auto renderer = FrameRenderer::Create(*window);
-    renderer->Attach(engine);
+    FrameRenderer* renderer = offscreen.renderer.get();
 
     auto material = std::make_shared<Material>(ShaderKind::Lit);
     material->SetColorValue(Color(0.9f, 0.95f, 1.0f));
@@ -112,7 +125,7 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["drawCalls"] = renderer->LastFrame().drawCalls;
     state.counters["sceneMsPerFrame"] = 1000.0 * sceneSeconds / static_cast<double>(state.iterations());
     state.counters["uploadsPerFrame"] = uploads / static_cast<double>(state.iterations());
-    renderer.reset();
+    offscreen.renderer.reset();
 }
 BENCHMARK(BM_RenderFrame)
     ->Args({1, 0})
@@ -128,20 +141,13 @@ BENCHMARK(BM_RenderFrame)
 void BM_RenderGatherAndDraw(benchmark::State& state) {
     const bool draw = state.range(0) != 0;
     Log::SetConsoleLevel(LogLevel::Warning);
-    EngineOptions options;
-    options.screenWidth = 540;
-    options.screenHeight = 960;
-    Engine engine(options);
-    std::unique_ptr<Window> window;
-    try {
-        window = Window::Open({.width = 540, .height = 960, .visible = false});
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    Engine engine(EngineOptions{.screenWidth = 540, .screenHeight = 960});
+    Offscreen offscreen;
+    if (std::string error = offscreen.Open(engine); !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    window->PumpEvents(engine);
-    auto renderer = FrameRenderer::Create(*window);
-    renderer->Attach(engine);
+    FrameRenderer* renderer = offscreen.renderer.get();
 
     auto material = std::make_shared<Material>(ShaderKind::Lit);
     material->SetColorValue(Color(0.9f, 0.95f, 1.0f));
@@ -198,7 +204,7 @@ void BM_RenderGatherAndDraw(benchmark::State& state) {
     state.counters["drawCalls"] = renderer->LastFrame().drawCalls;
     state.counters["sceneMsPerFrame"] = 1000.0 * sceneSeconds / n;
     state.counters["renderMsPerFrame"] = 1000.0 * renderSeconds / n;
-    renderer.reset();
+    offscreen.renderer.reset();
 }
 BENCHMARK(BM_RenderGatherAndDraw)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
