@@ -53,11 +53,11 @@ struct FrameProfile {
 };
 
 // One running game: its scenes, clocks, input, screen, routines and subsystems, and the frame loop.
-// Engines in one process share no engine state (the layer names and a project setting stay
-// process-wide). The static facades (Time, Input, Screen, SceneManager,
-// FindObjectOfType, ...) read the current engine: the one whose Frame (or constructor, destructor)
-// is running, otherwise the one most recently made current. A new engine makes itself current; when
-// one is destroyed, the engine that was current before it comes back.
+// Engines in one process share no engine state (the layer names, a project setting and the
+// hierarchy's change counters stay process-wide). The static facades (Time, Input, Screen,
+// SceneManager, Random, FindObjectOfType, ...) read the current engine: the one whose Frame (or
+// constructor, destructor) is running, otherwise the one most recently made current. A new engine
+// makes itself current; when one is destroyed, the engine that was current before it comes back.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
