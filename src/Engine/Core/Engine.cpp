@@ -67,6 +67,8 @@ Engine::Engine(EngineOptions options)
     LiveEngines().push_back(this);
     current = this;
     try {
+        // First, so nothing made below draws from an unseeded state.
+        Random::InitState(options_.seed);
         if (options_.fixedFrameSeconds > 0) {
             clock_ = std::make_unique<FixedFrameClock>(options_.fixedFrameSeconds);
         } else {
@@ -74,7 +76,6 @@ Engine::Engine(EngineOptions options)
         }
         time_.fixedStep = options_.fixedStep;
         screen_.SetSize(options_.screenWidth, options_.screenHeight);
-        Random::InitState(options_.seed);
         audio_ = std::make_unique<Audio>(*this, options_.audio);
         // Last, so the game's start-up settings can use the facades and win over the defaults.
         EngineStartup::RunAll(*this);

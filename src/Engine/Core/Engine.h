@@ -3,6 +3,7 @@
 #include "Engine/Core/FrameClock.h"
 #include "Engine/Core/FramePhase.h"
 #include "Engine/Core/Input.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/RoutineScheduler.h"
 #include "Engine/Core/SceneManager.h"
@@ -52,11 +53,11 @@ struct FrameProfile {
 };
 
 // One running game: its scenes, clocks, input, screen, routines and subsystems, and the frame loop.
-// Engines in one process share no engine state (the layer names, a project setting, and the
-// cosmetic Random source stay process-wide). The static facades (Time, Input, Screen, SceneManager,
-// FindObjectOfType, ...) read the current engine: the one whose Frame (or constructor, destructor)
-// is running, otherwise the one most recently made current. A new engine makes itself current; when
-// one is destroyed, the engine that was current before it comes back.
+// Engines in one process share no engine state (the layer names, a project setting and the
+// hierarchy's change counters stay process-wide). The static facades (Time, Input, Screen,
+// SceneManager, Random, FindObjectOfType, ...) read the current engine: the one whose Frame (or
+// constructor, destructor) is running, otherwise the one most recently made current. A new engine
+// makes itself current; when one is destroyed, the engine that was current before it comes back.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -98,6 +99,8 @@ public:
     PlayerPrefsStore& prefs() { return *prefs_; }
     Audio& audio() { return *audio_; }
     RenderState& render() { return render_; }
+    // What Random draws from while this engine is current; seeded from options().seed at boot.
+    Random::State& random() { return random_; }
     // Keeps an unloaded scene until the objects it held are freed at the end of the frame.
     void BuryScene(std::unique_ptr<Scene> scene) { graveyardScenes_.push_back(std::move(scene)); }
 
@@ -162,6 +165,7 @@ private:
     InputState input_;
     ScreenState screen_;
     RenderState render_;
+    Random::State random_;
     RoutineScheduler routines_;
     SceneDirector scenes_;
     FrameProfile profile_;

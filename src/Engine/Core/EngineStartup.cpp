@@ -1,6 +1,6 @@
 #include "Engine/Core/EngineStartup.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Core/FailurePolicy.h"
 
 #include <algorithm>
 #include <exception>
@@ -52,11 +52,10 @@ void EngineStartup::RunAll(Engine& engine) {
     // A copy: a hook may register or remove hooks.
     const std::vector<Entry> entries = Entries();
     for (const Entry& e : entries) {
-        try {
-            e.hook(engine);
-        } catch (const std::exception& error) {
-            Log::Errorf("start-up hook \"{}\" failed: {}", e.name, error.what());
-        }
+        FailurePolicy::Run([&] { e.hook(engine); },
+                           [&](const char* reason) {
+                               return fmt::format("start-up hook \"{}\" failed: {}", e.name, reason);
+                           });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Engine/Core/Random.h"
 
+#include "Engine/Core/Engine.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,11 +22,18 @@ Random::State MakeState(uint32_t seed) {
     return s;
 }
 
-// Function-local so that code running during static initialisation still finds a seeded state.
-Random::State& GlobalState() {
+// For draws outside any engine. Function-local so that code running during static initialisation
+// still finds a seeded state.
+Random::State& ProcessState() {
     static Random::State state = MakeState(
         static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     return state;
+}
+
+// The current engine's sequence, so engines side by side never disturb each other's draws.
+Random::State& CurrentState() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->random() : ProcessState();
 }
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -32,22 +41,22 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 } // namespace
 
 void Random::InitState(uint32_t seed) {
-    GlobalState() = MakeState(seed);
+    CurrentState() = MakeState(seed);
 }
 
 Random::State Random::GetState() {
-    return GlobalState();
+    return CurrentState();
 }
 
 void Random::SetState(State state) {
     if (state == State{}) {
         throw std::invalid_argument("Random::SetState: the all-zero state is not a valid xorshift state");
     }
-    GlobalState() = state;
+    CurrentState() = state;
 }
 
 uint32_t Random::NextUInt() {
-    State& s = GlobalState();
+    State& s = CurrentState();
     const uint32_t t = s.x ^ (s.x << 11);
     s.x = s.y;
     s.y = s.z;

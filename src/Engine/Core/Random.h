@@ -8,9 +8,9 @@
 
 namespace pelto {
 
-// The engine's global random source for cosmetic randomness (xorshift128). One state for the whole
-// process, on the main thread; the engine seeds it at boot so headless runs repeat exactly. Before
-// any InitState it starts from a clock seed.
+// The engine's random source for cosmetic randomness (xorshift128), on the main thread. Each engine
+// keeps its own state, seeded at boot so headless runs repeat exactly; the calls act on the current
+// engine's. With no engine current they use one process-wide state, which starts from a clock seed.
 class Random {
 public:
     struct State {

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Behaviour.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FailurePolicy.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/TypeName.h"
@@ -63,10 +64,13 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
     } else if (state->handle.done()) {
         if (auto error = state->handle.promise().error) {
             try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Log::Errorf("a routine of \"{}\" failed: {}", state->ownerName, e.what());
+                FailurePolicy::Run([&] { std::rethrow_exception(error); },
+                                   [&](const char* reason) {
+                                       return fmt::format("a routine of \"{}\" failed: {}", state->ownerName,
+                                                          reason);
+                                   });
             } catch (...) {
+                // Not a std::exception, so there is no reason to give.
                 Log::Errorf("a routine of \"{}\" failed", state->ownerName);
             }
         }
@@ -196,11 +200,13 @@ void RoutineScheduler::RunList(Waits& waits, bool checkReady) {
         }
         bool ready = true;
         if (checkReady) {
-            try {
-                ready = IsReady(*state);
-            } catch (const std::exception& e) {
-                Log::Errorf("a routine of \"{}\" failed in its wait condition: {}", state->ownerName,
-                            e.what());
+            const bool checked = FailurePolicy::Run(
+                [&] { ready = IsReady(*state); },
+                [&](const char* reason) {
+                    return fmt::format("a routine of \"{}\" failed in its wait condition: {}",
+                                       state->ownerName, reason);
+                });
+            if (!checked) {
                 Finish(state, false);
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "Engine/Core/SceneManager.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FailurePolicy.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
@@ -95,11 +96,9 @@ void SceneDirector::Build(const std::string& name, LoadSceneMode mode,
     building_.push_back(&scene);
     {
         ConstructionScope scope(engine_);
-        try {
-            it->second(scene);
-        } catch (const std::exception& e) {
-            Log::Errorf("building scene '{}' failed: {}", name, e.what());
-        }
+        FailurePolicy::Run(
+            [&] { it->second(scene); },
+            [&](const char* reason) { return fmt::format("building scene '{}' failed: {}", name, reason); });
         building_.pop_back();
     }
     sceneLoaded.Invoke(scene, mode);

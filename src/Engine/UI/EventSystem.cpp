@@ -96,7 +96,8 @@ void Hits(const std::vector<InterfaceTree::Entry>& entries, Vector2 position,
 
 void EventSystem::RaycastAll(const PointerEventData& eventData,
                              std::vector<RaycastResult>& raycastResults) const {
-    Hits(InterfaceTree::Collect(engine()), eventData.position, raycastResults);
+    InterfaceTree::Collect(engine(), entries_);
+    Hits(entries_, eventData.position, raycastResults);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const {
@@ -170,12 +171,12 @@ void EventSystem::Process() {
     pointer_.position = position;
 
     // Laid out every frame, so game code reading a graphic's rectangle sees this frame's layout.
-    const std::vector<InterfaceTree::Entry> entries = InterfaceTree::Collect(engine());
+    InterfaceTree::Collect(engine(), entries_);
     SceneObject* target = nullptr;
     pointer_.pointerCurrentRaycast = RaycastResult{};
     if (present) {
         std::vector<RaycastResult> hits;
-        Hits(entries, position, hits);
+        Hits(entries_, position, hits);
         if (!hits.empty()) {
             pointer_.pointerCurrentRaycast = hits.front();
             target = hits.front().gameObject();

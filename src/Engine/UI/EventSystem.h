@@ -3,6 +3,7 @@
 #include "Engine/Core/Behaviour.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Math/Vector2.h"
+#include "Engine/UI/InterfaceTree.h"
 #include "Engine/UI/PointerEventData.h"
 #include "Engine/UI/RaycastResult.h"
 
@@ -65,6 +66,8 @@ private:
     void Release(SceneObject* target);
     void HandleDrag();
 
+    // The interface walk's list, kept for its memory; only read right after it is filled.
+    mutable std::vector<InterfaceTree::Entry> entries_;
     PointerEventData pointer_{this};
     std::vector<Ref<SceneObject>> hovered_;
     Ref<SceneObject> selected_;

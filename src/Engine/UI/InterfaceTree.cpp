@@ -18,6 +18,7 @@ namespace {
 // component added or removed, a parent or sibling order changed): a stage has thousands of objects and
 // a handful of interface trees, walked several times a frame. Only subtrees holding a graphic (active
 // or not) are kept, depth first, roots in scene order, each object with the components the walk reads.
+// Each engine keeps its own, as a subsystem.
 struct PlanNode {
     const SceneObject* object;
     const RectTransform* rect;
@@ -29,7 +30,6 @@ struct PlanNode {
 };
 
 struct InterfacePlan {
-    const Engine* engine = nullptr;
     uint64_t structureVersion = 0;
     bool built = false;
     std::vector<PlanNode> nodes;
@@ -77,11 +77,10 @@ struct InterfacePlan {
 };
 
 const InterfacePlan& PlanOf(Engine& engine) {
-    static InterfacePlan plan;
+    InterfacePlan& plan = engine.Subsystem<InterfacePlan>();
     const uint64_t version = SceneObject::StructureVersion();
-    if (!plan.built || plan.engine != &engine || plan.structureVersion != version) {
+    if (!plan.built || plan.structureVersion != version) {
         plan.built = true;
-        plan.engine = &engine;
         plan.structureVersion = version;
         plan.nodes.clear();
         plan.groups.clear();

@@ -12,8 +12,9 @@ namespace pelto {
 // Base of a scene-wide manager T (class T : public SceneSingleton<T>). The first live, active T found
 // in the loaded scenes is remembered until it is destroyed; nothing keeps it across scene loads.
 //
-// The remembered instance is a weak handle: a destroyed manager, including every manager of an
-// engine that has shut down, reads as none and the next look-up searches the scenes again.
+// Each engine remembers its own manager (the look-ups read the current engine), so engines side by
+// side never hand out each other's. The remembered instance is a weak handle: a destroyed manager
+// reads as none and the next look-up searches the scenes again.
 template <class T>
 class SceneSingleton : public Behaviour {
 public:
@@ -31,9 +32,13 @@ public:
 
     // The remembered manager; when there is none, searches the loaded scenes and remembers what it finds.
     static T* FindInstance() {
+        Engine* engine = Engine::TryCurrent();
+        if (!engine) {
+            return nullptr;
+        }
+        Ref<T>& instance = engine->Subsystem<Remembered>().instance;
         if (!instance) {
-            Engine* engine = Engine::TryCurrent();
-            instance = engine ? engine->FindObjectOfType<T>() : nullptr;
+            instance = engine->FindObjectOfType<T>();
         }
         return instance.Get();
     }
@@ -51,17 +56,21 @@ public:
 
     // Managers that override this need not call it: the weak handle forgets a destroyed manager anyway.
     void OnDestroy() override {
-        if (instance.Get() == Self()) {
-            instance.Reset();
+        Remembered* remembered = engine().FindSubsystem<Remembered>();
+        if (remembered && remembered->instance.Get() == Self()) {
+            remembered->instance.Reset();
         }
     }
 
 protected:
     SceneSingleton() = default;
 
-    static inline Ref<T> instance;
-
 private:
+    // One engine's manager of type T.
+    struct Remembered {
+        Ref<T> instance;
+    };
+
     T* Self() { return static_cast<T*>(this); }
 };
 

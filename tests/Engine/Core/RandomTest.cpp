@@ -11,7 +11,7 @@
 namespace pelto {
 namespace {
 
-// The source is process-wide: each test leaves it as it found it.
+// With no engine the source is process-wide: each test leaves it as it found it.
 class RandomTest : public testing::Test {
 protected:
     void SetUp() override { saved_ = Random::GetState(); }

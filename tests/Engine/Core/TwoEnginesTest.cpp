@@ -8,6 +8,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EngineScope.h"
 #include "Engine/Core/Layers.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -157,6 +158,84 @@ TEST(TwoEnginesTest, EnginesRunSideBySideAndShareNothing) {
     EXPECT_EQ(gb.sampled.size(), 91u);
     EXPECT_EQ(gb.brain->transform().position(), Vector3(2, 1, -3));
     EXPECT_NEAR(gb.sound->time(), 1.5f, 1e-3f);
+}
+
+// Draws every frame, the way cosmetic effects do: a whole number, a float and a direction.
+struct Dice : Behaviour {
+    std::vector<float> rolls;
+    void Update() override {
+        rolls.push_back(static_cast<float>(Random::Range(0, 1000000)));
+        rolls.push_back(Random::Range(-5.0f, 5.0f));
+        rolls.push_back(Random::OnUnitSphere().z);
+    }
+};
+
+constexpr int kRollFrames = 20;
+
+std::vector<float> RollsAlone(uint32_t seed) {
+    Engine e(EngineOptions{.seed = seed});
+    Dice& dice = SceneObject::Create("dice").AddComponent<Dice>();
+    e.RunFrames(kRollFrames);
+    return dice.rolls;
+}
+
+// The process-wide state is left as it was found.
+class TwoEnginesRandomTest : public testing::Test {
+protected:
+    void SetUp() override { saved_ = Random::GetState(); }
+    void TearDown() override { Random::SetState(saved_); }
+
+private:
+    Random::State saved_;
+};
+
+TEST_F(TwoEnginesRandomTest, EnginesDrawingInTurnEachGetTheSequenceTheyWouldAlone) {
+    ASSERT_EQ(Engine::TryCurrent(), nullptr);
+    const std::vector<float> aloneA = RollsAlone(11);
+    const std::vector<float> aloneB = RollsAlone(12);
+    ASSERT_NE(aloneA, aloneB);
+
+    Engine a(EngineOptions{.seed = 11});
+    Dice& da = SceneObject::Create("dice").AddComponent<Dice>();
+    Engine b(EngineOptions{.seed = 12});
+    Dice& db = SceneObject::Create("dice").AddComponent<Dice>();
+    for (int i = 0; i < kRollFrames; ++i) {
+        a.Frame();
+        b.Frame();
+    }
+    EXPECT_EQ(da.rolls, aloneA);
+    EXPECT_EQ(db.rolls, aloneB);
+
+    // The calls act on the current engine's state only.
+    const Random::State stateA = a.random();
+    {
+        EngineScope scope(b);
+        Random::Value();
+        Random::InitState(99);
+    }
+    EXPECT_EQ(a.random(), stateA);
+    {
+        EngineScope scope(a);
+        EXPECT_EQ(Random::GetState(), stateA);
+    }
+    EXPECT_EQ(Random::GetState(), b.random()) << "b is current";
+}
+
+TEST_F(TwoEnginesRandomTest, OutsideAnyEngineTheProcessStateServesAndEnginesLeaveItAlone) {
+    ASSERT_EQ(Engine::TryCurrent(), nullptr);
+    Random::InitState(11);
+    std::vector<float> outside;
+    for (int i = 0; i < kRollFrames; ++i) {
+        outside.push_back(static_cast<float>(Random::Range(0, 1000000)));
+        outside.push_back(Random::Range(-5.0f, 5.0f));
+        outside.push_back(Random::OnUnitSphere().z);
+    }
+    EXPECT_EQ(outside, RollsAlone(11)) << "an engine seeded alike draws the same numbers";
+
+    Random::InitState(5);
+    const Random::State before = Random::GetState();
+    RollsAlone(6);
+    EXPECT_EQ(Random::GetState(), before) << "an engine's seeding and draws went to its own state";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Engine/UI/InterfaceTree.h"
 
+#include "Engine/Core/EngineScope.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -124,6 +125,41 @@ TEST_F(InterfaceTreeTest, ChangesToTheHierarchyShowInTheNextWalk) {
     SceneObject::Create("C", &holder.transform()).AddComponent<Image>();
     DestroyImmediate(holder);
     EXPECT_EQ(names(), (std::vector<std::string>{alpha("B", 1)})) << "an object removed with its children";
+}
+
+// Each engine remembers its own interface; walking one must never hand out, or forget, the other's.
+TEST_F(InterfaceTreeTest, TwoEnginesWalkingInTurnEachSeeOnlyTheirOwnInterface) {
+    auto names = [](Engine& engine) {
+        EngineScope scope(engine);
+        std::vector<std::string> out;
+        for (const InterfaceTree::Entry& e : InterfaceTree::Collect(engine)) {
+            out.push_back(e.graphic->gameObject().name);
+        }
+        return out;
+    };
+    SceneObject& mine = SceneObject::Create("Canvas");
+    mine.AddComponent<Canvas>();
+    SceneObject::Create("Mine", &mine.transform()).AddComponent<Image>();
+    Engine other;
+    SceneObject& theirs = SceneObject::Create("Canvas");
+    theirs.AddComponent<Canvas>();
+    SceneObject::Create("Theirs", &theirs.transform()).AddComponent<Image>();
+    SceneObject& loose = SceneObject::Create("Loose");
+    loose.AddComponent<Image>();
+
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(names(E()), (std::vector<std::string>{"Mine"})) << round;
+        EXPECT_EQ(names(other), (std::vector<std::string>{"Theirs", "Loose"})) << round;
+    }
+    {
+        EngineScope scope(E());
+        SceneObject::Create("Added", &mine.transform()).AddComponent<Image>();
+    }
+    EXPECT_EQ(names(other), (std::vector<std::string>{"Theirs", "Loose"}));
+    EXPECT_EQ(names(E()), (std::vector<std::string>{"Mine", "Added"}));
+    DestroyImmediate(loose);
+    EXPECT_EQ(names(E()), (std::vector<std::string>{"Mine", "Added"}));
+    EXPECT_EQ(names(other), (std::vector<std::string>{"Theirs"}));
 }
 
 } // namespace

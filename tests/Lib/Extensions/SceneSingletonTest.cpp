@@ -1,5 +1,6 @@
 #include "Lib/Extensions/SceneSingleton.h"
 
+#include "Engine/Core/EngineScope.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Support/EngineFixture.h"
 
@@ -160,6 +161,34 @@ TEST_F(SceneSingletonTest, AManagerOfAnEngineThatShutDownIsForgotten) {
     EXPECT_FALSE(PlainManager::ExistsInstance());
     auto& fresh = SceneObject::Create("fresh").AddComponent<PlainManager>();
     EXPECT_EQ(PlainManager::Instance(), &fresh);
+}
+
+TEST_F(SceneSingletonTest, EachOfTwoEnginesFindsItsOwnManager) {
+    auto& mine = SceneObject::Create("mine").AddComponent<PlainManager>();
+    ASSERT_EQ(PlainManager::Instance(), &mine);
+    auto& firstGuarded = SceneObject::Create("guarded").AddComponent<GuardedManager>();
+
+    Engine other;
+    EXPECT_FALSE(PlainManager::ExistsInstance()) << "the other engine has no manager yet";
+    auto& theirs = SceneObject::Create("theirs").AddComponent<PlainManager>();
+    auto& otherGuarded = SceneObject::Create("guarded").AddComponent<GuardedManager>();
+    EXPECT_EQ(PlainManager::Instance(), &theirs);
+    EXPECT_EQ(GuardedManager::Instance(), &otherGuarded);
+    EXPECT_EQ(GuardedManager::counts.setUps, 2) << "each is the first of its own engine, so both stay";
+    {
+        EngineScope scope(E());
+        EXPECT_EQ(PlainManager::Instance(), &mine);
+        EXPECT_EQ(GuardedManager::Instance(), &firstGuarded);
+    }
+
+    // Losing one engine's manager leaves the other's remembered.
+    DestroyImmediate(theirs);
+    EXPECT_FALSE(PlainManager::ExistsInstance());
+    {
+        EngineScope scope(E());
+        EXPECT_EQ(PlainManager::Instance(), &mine);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 } // namespace
