@@ -56,7 +56,7 @@ public:
 
     // Managers that override this need not call it: the weak handle forgets a destroyed manager anyway.
     void OnDestroy() override {
-        Remembered* remembered = engine().FindSubsystem<Remembered>();
+        Remembered* remembered = engine().template FindSubsystem<Remembered>();
         if (remembered && remembered->instance.Get() == Self()) {
             remembered->instance.Reset();
         }
