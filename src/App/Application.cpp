@@ -19,7 +19,6 @@
 #include "Game/Stage/StageModeRegistry.h"
 #include "Game/Stage/StageModeSetting.h"
 #include "Game/Stage/StageProgression.h"
-#include "Lib/Data/AssetFolder.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Lib/Scene/InitializeEditorChecker.h"
 #include "Lib/Scene/InitializeEngineSettings.h"
@@ -146,7 +145,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     std::shared_ptr<const void> content;
     if (mode.play->loadContent) {
         try {
-            content = mode.play->loadContent(AssetFolder::Resolve(cl.assets, PELTO_ASSETS_DIR));
+            content = mode.play->loadContent(ResolveAssetsFolder(cl.assets));
         } catch (const std::exception& e) {
             err << "pelto: " << e.what() << "\n";
             return 1;

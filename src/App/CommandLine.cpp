@@ -1,8 +1,8 @@
 #include "App/CommandLine.h"
 
+#include "App/DataFolder.h"
 #include "App/Modes/GameModes.h"
 #include "Game/Stage/StageModeRegistry.h"
-#include "Lib/Data/AssetFolder.h"
 
 #include <cerrno>
 #include <charconv>
@@ -247,7 +247,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
     // A mode that is not built has no tunables to check against; its run is refused anyway. The
     // ranges are those of the chosen folder's asset; a broken asset is reported when the stage starts.
     const StageMode* named = o.stage ? modes.Find(*o.stage) : nullptr;
-    const std::filesystem::path assets = AssetFolder::Resolve(o.assets, PELTO_ASSETS_DIR);
+    const std::filesystem::path assets = ResolveAssetsFolder(o.assets);
     std::vector<std::pair<const StageMode*, std::shared_ptr<const void>>> candidates;
     if (!o.tunes.empty()) {
         for (const StageMode& mode : modes.Modes()) {

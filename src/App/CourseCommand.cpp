@@ -1,5 +1,6 @@
 #include "App/CourseCommand.h"
 
+#include "App/DataFolder.h"
 #include "App/Modes/SnowballMode.h"
 #include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballCourse.h"
@@ -39,7 +40,7 @@ int RunCourseCommand(int stage, std::ostream& out, std::ostream& err) {
 
     std::shared_ptr<const SnowballContent> content;
     try {
-        content = LoadSnowballContent(SnowballAssetsFolder());
+        content = LoadSnowballContent(ResolveAssetsFolder(""));
     } catch (const std::exception& e) {
         err << "pelto: " << e.what() << "\n";
         return 1;

@@ -1,5 +1,7 @@
 #include "App/DataFolder.h"
 
+#include "Lib/Data/AssetFolder.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -16,6 +18,10 @@ std::filesystem::path ResolveDataFolder(const std::string& requested) {
         return std::filesystem::path(home) / ".local" / "share" / "pelto";
     }
     throw std::runtime_error("no data folder: set --data-dir, XDG_DATA_HOME or HOME");
+}
+
+std::filesystem::path ResolveAssetsFolder(const std::string& flag) {
+    return AssetFolder::Resolve(flag, PELTO_ASSETS_DIR);
 }
 
 } // namespace pelto

@@ -3,7 +3,6 @@
 #include "App/Scenes/SnowballTuning.h"
 #include "Game/Snowball/LastRoad.h"
 #include "Game/Snowball/RoadManager.h"
-#include "Lib/Data/AssetFolder.h"
 #include "Lib/Data/AssetNode.h"
 
 #include <algorithm>
@@ -598,10 +597,6 @@ std::shared_ptr<const SnowballContent> LoadSnowballContent(const std::filesystem
 const std::shared_ptr<const SnowballContent>& BuiltInSnowballContent() {
     static const std::shared_ptr<const SnowballContent> content = LoadSnowballContent(PELTO_ASSETS_DIR);
     return content;
-}
-
-std::filesystem::path SnowballAssetsFolder(const std::string& flag) {
-    return AssetFolder::Resolve(flag, PELTO_ASSETS_DIR);
 }
 
 } // namespace pelto

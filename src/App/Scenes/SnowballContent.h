@@ -274,7 +274,4 @@ std::shared_ptr<const SnowballContent> LoadSnowballContent(const std::filesystem
 // a command line: tests, benchmarks, `pelto course N` without PELTO_ASSETS.
 const std::shared_ptr<const SnowballContent>& BuiltInSnowballContent();
 
-// The asset folder of a run: `flag` (--assets), else PELTO_ASSETS, else the build's own.
-std::filesystem::path SnowballAssetsFolder(const std::string& flag = "");
-
 } // namespace pelto
