@@ -2,6 +2,8 @@
 
 #include "Engine/UI/Font.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/TextAnchor.h"
+#include "Engine/UI/TextLayout.h"
 #include "Engine/UI/TextRun.h"
 
 #include <cstdint>
@@ -10,18 +12,6 @@
 #include <vector>
 
 namespace pelto {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 // An interface label. With rich text on, tags such as <b>, <size=40> and <color=#ff0000> style parts
 // of `text` (see RichText); PlainText is what remains to be read. Lines break at '\n' and wrap at spaces
@@ -44,12 +34,6 @@ public:
     void AppendQuads(std::vector<Quad2D>& out, Color multiply) const override;
 
 private:
-    // A glyph's picture placed on the screen, before the tint is multiplied in.
-    struct PlacedGlyph {
-        Rect rect;
-        Rect atlasRect;
-        Color color;
-    };
     // The styled runs of `text`, and what they were made from.
     struct ParsedRuns {
         bool valid = false;
@@ -70,7 +54,7 @@ private:
         int fontSize = 0;
         TextAnchor alignment = TextAnchor::UpperLeft;
         float lineSpacing = 0;
-        std::vector<PlacedGlyph> glyphs;
+        std::vector<TextLayout::Glyph> glyphs;
     };
 
     const ParsedRuns& Runs() const;

@@ -13,6 +13,7 @@
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Engine/Render/WorldText.h"
 #include "Engine/Storage/Files.h"
 #include "Engine/UI/InterfacePainter.h"
 
@@ -172,6 +173,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
     scene_.meshes.clear();
     scene_.sprites.clear();
     scene_.particles.clear();
+    ClearWorldDrawables();
     // Only what is listed as taking part, in the order a walk of the scenes would meet it.
     for (DrawableRegistry::Entry& e : engine.render().drawables.Ordered()) {
         Behaviour& behaviour = *e.component;
@@ -231,6 +233,13 @@ void GlFrameRenderer::Gather(Engine& engine) {
             }
             break;
         }
+        case DrawableKind::Trail:
+        case DrawableKind::Line:
+            GatherRibbon(static_cast<const Renderer&>(behaviour), e.kind);
+            break;
+        case DrawableKind::WorldText:
+            GatherWorldText(static_cast<WorldText&>(behaviour));
+            break;
         case DrawableKind::Particles: {
             const auto& ps = static_cast<const ParticleSystem&>(behaviour);
             if (!e.companionKnown) {
@@ -369,6 +378,7 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
     for (size_t i : opaque) {
         DrawMesh(scene_.meshes[i], viewProjection, eye, ambient);
     }
+    DrawOpaqueRibbons(view);
 
     for (size_t i = 0; i < scene_.sprites.size(); ++i) {
         const SpriteItem& s = scene_.sprites[i];
@@ -381,6 +391,7 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
         blended_.push_back(
             {BlendItem::Kind::Particles, i, 3000, ps.sortingOrder, (ps.position - eye).SqrMagnitude()});
     }
+    QueueWorldBlends(eye);
     std::stable_sort(blended_.begin(), blended_.end(), [](const BlendItem& a, const BlendItem& b) {
         if (a.queue != b.queue) {
             return a.queue < b.queue;
@@ -412,6 +423,12 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
             DrawParticles(scene_.particles[item.index], view);
+            break;
+        case BlendItem::Kind::Ribbon:
+            DrawRibbon(ribbons_[item.index], view);
+            break;
+        case BlendItem::Kind::WorldText:
+            DrawWorldText(worldTexts_[item.index], viewProjection);
             break;
         }
     }

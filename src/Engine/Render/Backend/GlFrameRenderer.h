@@ -10,7 +10,9 @@
 #include "Engine/Render/Backend/GlStreamBuffer.h"
 #include "Engine/Render/Backend/GlTextureCache.h"
 #include "Engine/Render/DrawList2D.h"
+#include "Engine/Render/DrawableRegistry.h"
 #include "Engine/Render/FrameRenderer.h"
+#include "Engine/Render/RibbonPoint.h"
 
 #include <epoxy/gl.h>
 
@@ -28,7 +30,9 @@ class Material;
 class MeshRenderer;
 class ParticleSystem;
 class RenderTexture;
+class Renderer;
 class SpriteRenderer;
+class WorldText;
 
 // The OpenGL 3.3 core renderer, using only what OpenGL ES 3.0 also has.
 class GlFrameRenderer final : public FrameRenderer {
@@ -81,7 +85,7 @@ private:
     };
     // What is drawn blended, sorted per camera.
     struct BlendItem {
-        enum class Kind { Mesh, Sprite, Particles } kind;
+        enum class Kind { Mesh, Sprite, Particles, Ribbon, WorldText } kind;
         size_t index;
         int queue;
         int order;
@@ -129,6 +133,27 @@ private:
     void DeleteTarget(Target& target);
     void SweepTargets();
 
+    // Trails, lines and labels in the world (GlRibbonDraw.cpp).
+    struct RibbonItem {
+        const Material* material; // null: unlit, alpha blended
+        size_t first;             // in ribbonPoints_
+        size_t count;
+        Vector3 center;
+    };
+    struct WorldTextItem {
+        WorldText* text;
+        Matrix4x4 model;
+        Vector3 position;
+    };
+    void ClearWorldDrawables();
+    void GatherRibbon(const Renderer& renderer, DrawableKind kind);
+    void GatherWorldText(WorldText& text);
+    void DrawOpaqueRibbons(const CameraView& view);
+    // Adds the blended trails, lines and labels to this camera's back-to-front list.
+    void QueueWorldBlends(Vector3 eye);
+    void DrawRibbon(const RibbonItem& item, const CameraView& view);
+    void DrawWorldText(const WorldTextItem& item, const Matrix4x4& viewProjection);
+
     Window& window_;
     Engine* engine_ = nullptr;
     int hookId_ = 0;
@@ -149,6 +174,9 @@ private:
     std::vector<Vector3> trailAt_;
     std::vector<float> trailFresh_;
     std::vector<Color32> readBack_;
+    std::vector<RibbonItem> ribbons_;
+    std::vector<RibbonPoint> ribbonPoints_;
+    std::vector<WorldTextItem> worldTexts_;
     DrawList2D interface_;
     RenderStats stats_;
     uint64_t frame_ = 0;
