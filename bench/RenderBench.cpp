@@ -9,6 +9,8 @@
 #include "Engine/Render/Light.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/TrailRenderer.h"
+#include "Engine/Render/WorldText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -207,6 +209,78 @@ void BM_RenderGatherAndDraw(benchmark::State& state) {
     offscreen.renderer.reset();
 }
 BENCHMARK(BM_RenderGatherAndDraw)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 20 trails circling (each about 30 points, blended) and 20 labels in the world, as a busy fight shows
+// them. state.range(0) labels change their text every frame (a counting multiplier), else none. The
+// Cameras step holds the trails' recording; the scene time holds their strips and the labels' glyphs.
+void BM_RenderTrailsAndLabels(benchmark::State& state) {
+    const bool relabel = state.range(0) != 0;
+    Log::SetConsoleLevel(LogLevel::Warning);
+    Engine engine(EngineOptions{.screenWidth = 540, .screenHeight = 960});
+    Offscreen offscreen;
+    if (std::string error = offscreen.Open(engine); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    FrameRenderer* renderer = offscreen.renderer.get();
+    constexpr int kCount = 20;
+    std::vector<TrailRenderer*> trails;
+    std::vector<WorldText*> labels;
+    {
+        ConstructionScope scope(engine);
+        SceneObject& cam = SceneObject::Create("Camera");
+        cam.transform().SetPosition({0, 8, -12});
+        cam.transform().LookAt({0, 0, 0});
+        cam.AddComponent<Camera>();
+        for (int i = 0; i < kCount; ++i) {
+            TrailRenderer& t = SceneObject::Create("Trail").AddComponent<TrailRenderer>();
+            t.time = 0.5f;
+            t.startWidth = 0.3f;
+            t.endWidth = 0;
+            t.endColor = Color(1, 1, 1, 0);
+            trails.push_back(&t);
+            SceneObject& o = SceneObject::Create("Label");
+            o.transform().SetPosition(
+                {static_cast<float>(i % 5) * 2 - 4, 1, static_cast<float>(i / 5) * 2 - 3});
+            WorldText& label = o.AddComponent<WorldText>();
+            label.text = "<color=#ffd000>\xC3\x97</color>1.5";
+            label.fontSize = 0.6f;
+            labels.push_back(&label);
+        }
+    }
+    engine.Frame();
+    double sceneSeconds = 0;
+    double trailSeconds = 0;
+    double points = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (size_t i = 0; i < trails.size(); ++i) {
+            const float a = 0.12f * static_cast<float>(frame) + static_cast<float>(i) * 0.314f;
+            const float r = 1 + static_cast<float>(i % 4);
+            trails[i]->transform().SetPosition({r * std::cos(a), 0.5f, r * std::sin(a)});
+        }
+        if (relabel) {
+            for (size_t i = 0; i < labels.size(); ++i) {
+                labels[i]->text =
+                    "<color=#ffd000>\xC3\x97</color>" + std::to_string((frame + static_cast<int>(i)) % 100);
+            }
+        }
+        engine.Frame();
+        sceneSeconds += renderer->LastFrame().sceneSeconds;
+        trailSeconds += engine.profile().lastSeconds[static_cast<size_t>(FramePhase::Cameras)];
+        for (const TrailRenderer* t : trails) {
+            points += t->positionCount();
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["drawCalls"] = renderer->LastFrame().drawCalls;
+    state.counters["sceneMsPerFrame"] = 1000.0 * sceneSeconds / n;
+    state.counters["trailStepMsPerFrame"] = 1000.0 * trailSeconds / n;
+    state.counters["pointsPerTrail"] = points / n / kCount;
+    offscreen.renderer.reset();
+}
+BENCHMARK(BM_RenderTrailsAndLabels)->ArgName("relabel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace pelto
