@@ -18,12 +18,15 @@ std::shared_ptr<Font> WorldText::face() const {
 }
 
 const std::vector<WorldText::Glyph>& WorldText::Glyphs() {
-    Key key{text, fontSize, color, alignment, supportRichText, lineSpacing, face()};
-    if (laidOut_ && key == key_) {
+    std::shared_ptr<Font> drawnWith = face();
+    // Asked for by every camera each frame: compare in place rather than copy the text.
+    if (laidOut_ && key_.text == text && key_.fontSize == fontSize && key_.color == color &&
+        key_.alignment == alignment && key_.rich == supportRichText && key_.lineSpacing == lineSpacing &&
+        key_.face == drawnWith) {
         return glyphs_;
     }
     laidOut_ = true;
-    key_ = std::move(key);
+    key_ = Key{text, fontSize, color, alignment, supportRichText, lineSpacing, std::move(drawnWith)};
     glyphs_.clear();
     Font* f = key_.face.get();
     if (!f || !f->valid() || text.empty() || !(fontSize > 0)) {

@@ -64,7 +64,6 @@ private:
         bool rich = false;
         float lineSpacing = 0;
         std::shared_ptr<Font> face;
-        bool operator==(const Key&) const = default;
     };
 
     bool laidOut_ = false;
