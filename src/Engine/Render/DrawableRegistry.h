@@ -15,7 +15,7 @@ class Behaviour;
 class Component;
 
 // What the renderer does with a listed component.
-enum class DrawableKind : uint8_t { Camera, Light, Mesh, Sprite, Particles };
+enum class DrawableKind : uint8_t { Camera, Light, Mesh, Sprite, Particles, SkinnedMesh };
 
 // The components one engine's renderer works with (cameras, lights, mesh and sprite renderers,
 // particle systems), each listed from its OnEnable to its OnDisable, so a frame visits these and
