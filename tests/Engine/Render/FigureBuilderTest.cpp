@@ -315,7 +315,7 @@ TEST_F(FigureBuilderTest, AnAnimatorClipBendsTheFiguresElbowThroughTheNestedBone
 }
 
 // Pictures of a figure through the offscreen renderer.
-class FigurePictureTest : public test::EngineFixture {
+class FrameRendererFigureTest : public test::EngineFixture {
 protected:
     static constexpr int kWidth = 96;
     static constexpr int kHeight = 128;
@@ -371,7 +371,7 @@ protected:
     Camera* camera = nullptr;
 };
 
-TEST_F(FigurePictureTest, ThePosedFiguresArmShowsWhereTheBonesPutIt) {
+TEST_F(FrameRendererFigureTest, ThePosedFiguresArmShowsWhereTheBonesPutIt) {
     FigureBuilder builder;
     // Flat colours: unlit, so a pixel shows exactly its region's colour.
     builder.material = std::make_shared<Material>(ShaderKind::Unlit);
@@ -412,7 +412,7 @@ TEST_F(FigurePictureTest, ThePosedFiguresArmShowsWhereTheBonesPutIt) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, drawn - 1);
 }
 
-TEST_F(FigurePictureTest, ASkinnedBodyAtRestLooksJustAsThePlainMeshDoesForEveryKindOfMaterial) {
+TEST_F(FrameRendererFigureTest, ASkinnedBodyAtRestLooksJustAsThePlainMeshDoesForEveryKindOfMaterial) {
     struct Case {
         const char* what;
         std::function<std::shared_ptr<Material>()> make;
