@@ -491,5 +491,118 @@ TEST_F(FrameRendererFigureTest, ASkinnedBodyAtRestLooksJustAsThePlainMeshDoesFor
     }
 }
 
+TEST_F(FrameRendererFigureTest, APosedFigureOnTheGpuLooksAsItsCpuBakeDrawnAsAPlainMesh) {
+    auto material = std::make_shared<Material>(ShaderKind::Lit);
+    {
+        ConstructionScope scope(E());
+        SceneObject& sun = SceneObject::Create("Sun");
+        sun.transform().SetEulerAngles({40, -30, 0});
+        sun.AddComponent<Light>();
+    }
+    FigureBuilder builder;
+    builder.material = material;
+    FigureBuilder::Figure f;
+    {
+        ConstructionScope scope(E());
+        SceneObject& node = SceneObject::Create("Fighter");
+        node.transform().SetPosition({0.1f, 0, 0.3f});
+        node.transform().SetEulerAngles({0, 200, 0});
+        f = builder.Build(node.transform());
+    }
+    f.bone("UpperArm.R")->SetLocalEulerAngles({-70, 0, 30});
+    f.bone("LowerArm.R")->SetLocalEulerAngles({-80, 0, 0});
+    f.bone("UpperArm.L")->SetLocalEulerAngles({0, 0, -60});
+    f.bone("Spine")->SetLocalEulerAngles({10, 25, 0});
+    f.bone("UpperLeg.L")->SetLocalEulerAngles({-45, 0, 0});
+    f.bone("LowerLeg.L")->SetLocalEulerAngles({70, 0, 0});
+    const auto gpu = Shot();
+
+    auto baked = std::make_shared<Mesh>();
+    f.renderer->BakeMesh(*baked);
+    const Matrix4x4 body = f.renderer->transform().localToWorldMatrix();
+    f.renderer->SetEnabled(false);
+    {
+        ConstructionScope scope(E());
+        SceneObject& plain = SceneObject::Create("Baked");
+        plain.transform().SetPositionAndRotation(body.GetPosition(), body.Rotation());
+        plain.AddComponent<MeshFilter>().sharedMesh = baked;
+        plain.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+    }
+    const auto cpu = Shot();
+    int lit = 0;
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Color a = gpu->GetPixel(x, y);
+            const Color b = cpu->GetPixel(x, y);
+            lit += Dark(a) ? 0 : 1;
+            differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 3.0f / 255
+                          ? 1
+                          : 0;
+        }
+    }
+    EXPECT_GT(lit, 300);
+    // Rounding may tip a pixel on an edge either way, no more.
+    EXPECT_LE(differ, 8) << "of " << lit << " lit pixels";
+}
+
+TEST_F(FrameRendererFigureTest, TheBodyIsUploadedOnceAndPosingItSendsOnlyTheBones) {
+    FigureBuilder::Figure f;
+    {
+        ConstructionScope scope(E());
+        f = FigureBuilder{}.Build(SceneObject::Create("Fighter").transform());
+    }
+    Step();
+    EXPECT_EQ(renderer->LastFrame().meshUploads, 1);
+    f.bone("LowerArm.L")->SetLocalEulerAngles({-90, 0, 0});
+    Step();
+    EXPECT_EQ(renderer->LastFrame().meshUploads, 0) << "a new pose is not a new mesh";
+    std::vector<BoneWeight> weights = f.renderer->sharedMesh->boneWeights();
+    weights[0] = BoneWeight{.boneIndex0 = 2, .weight0 = 1};
+    f.renderer->sharedMesh->SetBoneWeights(std::move(weights));
+    Step();
+    EXPECT_EQ(renderer->LastFrame().meshUploads, 1) << "new weights are";
+}
+
+// A square in front of the camera, wholly weighted to its last bone, which is moved out of view.
+TEST_F(FrameRendererFigureTest, AMeshWithMoreBonesThanADrawTakesIsDrawnUnbentWithAnErrorOnce) {
+    for (int bones : {SkinnedMeshRenderer::MaxBonesPerDraw, SkinnedMeshRenderer::MaxBonesPerDraw + 1}) {
+        log.Clear();
+        SceneObject* object = nullptr;
+        {
+            ConstructionScope scope(E());
+            object = &SceneObject::Create("Square");
+            object->transform().SetPosition({0, 1, 0});
+            auto mesh = std::make_shared<Mesh>("square");
+            mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+            mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+            mesh->SetBindPoses(std::vector<Matrix4x4>(static_cast<size_t>(bones), Matrix4x4::Identity()));
+            const BoneWeight last{.boneIndex0 = bones - 1, .weight0 = 1};
+            mesh->SetBoneWeights({last, last, last, last});
+            auto& r = object->AddComponent<SkinnedMeshRenderer>();
+            r.sharedMesh = mesh;
+            r.SetSharedMaterial(std::make_shared<Material>(ShaderKind::Unlit));
+            for (int i = 0; i < bones; ++i) {
+                SceneObject& bone = SceneObject::Create("Bone", &object->transform());
+                r.bones.emplace_back(bone.transform());
+            }
+            r.bones.back()->SetLocalPosition({0, 50, 0});
+        }
+        const bool fits = bones <= SkinnedMeshRenderer::MaxBonesPerDraw;
+        Step();
+        const auto shot = Shot();
+        const Color middle = At(*shot, {0, 1, 0});
+        if (fits) {
+            EXPECT_TRUE(Dark(middle)) << "bent away by its bone: " << middle;
+            EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        } else {
+            EXPECT_EQ(middle, Color::White()) << "drawn where it stands at rest";
+            EXPECT_EQ(log.Count(LogLevel::Error), 1) << "once, not every frame";
+            EXPECT_TRUE(log.Contains("has 33 bones, more than the 32 one draw can take"));
+        }
+        DestroyImmediate(*object);
+    }
+}
+
 } // namespace
 } // namespace pelto

@@ -1,5 +1,6 @@
 #include "Engine/Render/Backend/GlSkinnedDraw.h"
 
+#include "Engine/Core/Transform.h"
 #include "Engine/Render/SkinnedMeshRenderer.h"
 
 namespace pelto {
@@ -28,7 +29,20 @@ int GlSkinnedDraw::Add(const SkinnedMeshRenderer& renderer) {
     }
     Pose& pose = poses_[used_];
     pose.skinned = renderer.PoseForDraw(pose.bones, ShaderSources::MaxBones);
-    pose.bounds = renderer.bounds();
+    if (pose.skinned || !renderer.sharedMesh) {
+        pose.bounds = renderer.bounds();
+    } else {
+        // Drawn unbent: the mesh stands where its node is, wherever the bones went.
+        const Matrix4x4& node = renderer.transform().localToWorldMatrix();
+        const Bounds& b = renderer.sharedMesh->bounds();
+        const Vector3 lo = b.Min();
+        const Vector3 hi = b.Max();
+        pose.bounds = Bounds(node.MultiplyPoint3x4(lo), Vector3());
+        for (int c = 1; c < 8; ++c) {
+            pose.bounds.Encapsulate(
+                node.MultiplyPoint3x4({(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z}));
+        }
+    }
     return static_cast<int>(used_++);
 }
 
