@@ -203,7 +203,7 @@ void FigureBuilder::Check() const {
 std::vector<FigureBuilder::Rest> FigureBuilder::RestPose() const {
     const float k = height / kStandardHeight;
     // Wider builds carry their shoulders and hips out with the torso.
-    const float shoulder = 0.23f + 0.17f * (bulk - 1);
+    const float shoulder = 0.245f + 0.17f * (bulk - 1);
     const float hip = 0.1f * bulk;
     auto at = [k](float x, float y) { return Vector3(x * k, y * k, 0); };
     std::vector<Rest> rest(BoneCount);
@@ -254,8 +254,9 @@ std::shared_ptr<Mesh> FigureBuilder::BuildMesh() const {
     }
     // Head: a big round head on the neck, and two eyes looking forward.
     {
-        const float r = 0.125f * k * hs;
-        const Vector3 centre(0, 1.575f * k - 0.125f * k + r, 0);
+        // Big, as stylised fighters have it: it sits low on the shoulders, hiding the neck.
+        const float r = 0.14f * k * hs;
+        const Vector3 centre(0, 1.42f * k + r, 0);
         BoneWeight head;
         head.boneIndex0 = Head;
         head.weight0 = 1;
@@ -267,9 +268,9 @@ std::shared_ptr<Mesh> FigureBuilder::BuildMesh() const {
             rings.push_back({-std::cos(phi) * r, across * 0.96f, across * 0.96f, skinColor});
         }
         body.Lathe(centre, y, x, z, -r, r, rings, 12, [head](float) { return head; });
-        const float eye = 0.022f * k * hs;
+        const float eye = 0.17f * r;
         for (float side : {-1.0f, 1.0f}) {
-            const Vector3 at = centre + Vector3(side * 0.045f * k * hs, 0.015f * k * hs, r * 0.88f);
+            const Vector3 at = centre + Vector3(side * 0.34f * r, 0.1f * r, r * 0.89f);
             const std::vector<Ring> eyeRings = {{-eye * 0.3f, eye * 0.8f, eye, eyeColor},
                                                 {eye * 0.3f, eye * 0.8f, eye, eyeColor}};
             body.Lathe(at, z, x, y, -eye * 0.6f, eye * 0.6f, eyeRings, 6, [head](float) { return head; });
@@ -288,10 +289,10 @@ std::shared_ptr<Mesh> FigureBuilder::BuildMesh() const {
         const Color s = shirtColor;
         const Color c = skinColor;
         const std::vector<Ring> rings = {
-            ring(-0.045f, 0.05f, 0.05f, s), ring(0.0f, 0.066f, 0.066f, s),  ring(0.2f, 0.06f, 0.06f, s),
-            ring(0.2f, 0.06f, 0.06f, c),    ring(0.29f, 0.056f, 0.056f, c), ring(0.5f, 0.05f, 0.05f, c),
-            ring(0.55f, 0.068f, 0.068f, c), ring(0.61f, 0.068f, 0.068f, c), ring(0.66f, 0.045f, 0.045f, c)};
-        body.Lathe(shoulder, y * -1.0f, x, z, -0.07f * k * b, 0.69f * k, rings, 8,
+            ring(-0.05f, 0.058f, 0.058f, s), ring(0.0f, 0.076f, 0.076f, s),  ring(0.2f, 0.07f, 0.07f, s),
+            ring(0.2f, 0.068f, 0.068f, c),   ring(0.29f, 0.064f, 0.064f, c), ring(0.5f, 0.056f, 0.056f, c),
+            ring(0.55f, 0.078f, 0.078f, c),  ring(0.62f, 0.078f, 0.078f, c), ring(0.67f, 0.05f, 0.05f, c)};
+        body.Lathe(shoulder, y * -1.0f, x, z, -0.08f * k * b, 0.7f * k, rings, 8,
                    [&chain](float s) { return chain.At(s); });
     }
     // Legs from the hips to the ankles, and shoes pointing forward with their soles on the floor.
@@ -303,10 +304,10 @@ std::shared_ptr<Mesh> FigureBuilder::BuildMesh() const {
         const Chain chain{
             {Hips, upper, upper + 1, upper + 2}, {0, knee, ankle}, {0.04f * k, 0.06f * k, 0.03f * k}};
         const Color t = trousersColor;
-        const std::vector<Ring> rings = {ring(-0.03f, 0.07f, 0.07f, t),  ring(0.02f, 0.09f, 0.09f, t),
-                                         ring(0.2f, 0.085f, 0.085f, t),  ring(0.36f, 0.072f, 0.072f, t),
-                                         ring(0.44f, 0.068f, 0.068f, t), ring(0.62f, 0.062f, 0.062f, t),
-                                         ring(0.75f, 0.058f, 0.058f, t), ring(0.8f, 0.05f, 0.05f, t)};
+        const std::vector<Ring> rings = {ring(-0.03f, 0.08f, 0.08f, t),  ring(0.02f, 0.1f, 0.1f, t),
+                                         ring(0.2f, 0.094f, 0.094f, t),  ring(0.36f, 0.08f, 0.08f, t),
+                                         ring(0.44f, 0.076f, 0.076f, t), ring(0.62f, 0.068f, 0.068f, t),
+                                         ring(0.75f, 0.064f, 0.064f, t), ring(0.8f, 0.055f, 0.055f, t)};
         body.Lathe(hip, y * -1.0f, x, z, -0.06f * k, 0.83f * k, rings, 8,
                    [&chain](float s) { return chain.At(s); });
 
