@@ -15,7 +15,17 @@ class Behaviour;
 class Component;
 
 // What the renderer does with a listed component.
-enum class DrawableKind : uint8_t { Camera, Light, Mesh, Sprite, Particles, Trail, Line, WorldText };
+enum class DrawableKind : uint8_t {
+    Camera,
+    Light,
+    Mesh,
+    Sprite,
+    Particles,
+    Trail,
+    Line,
+    WorldText,
+    SkinnedMesh
+};
 
 // The components one engine's renderer works with (cameras, lights, mesh and sprite renderers,
 // particle systems), each listed from its OnEnable to its OnDisable, so a frame visits these and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +51,12 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
     }
     if (!tangents_.empty()) {
         tangents_.resize(count);
+    }
+    if (!boneWeights_.empty()) {
+        // A zero weight would be refused; a new vertex follows the first bone instead.
+        BoneWeight first;
+        first.weight0 = 1;
+        boneWeights_.resize(count, first);
     }
     RecalculateBounds();
     Touch();
@@ -185,6 +192,88 @@ void Mesh::SetTangents(std::vector<Vector4> tangents) {
     SetChannel(tangents_, std::move(tangents), "tangents");
 }
 
+void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
+    if (!weights.empty() && weights.size() != vertices_.size()) {
+        throw std::invalid_argument(Describe(name) + ": bone weights has " + std::to_string(weights.size()) +
+                                    " entries but the mesh has " + std::to_string(vertices_.size()) +
+                                    " vertices (give one per vertex, or none)");
+    }
+    const int bones = static_cast<int>(bindposes_.size());
+    for (size_t v = 0; v < weights.size(); ++v) {
+        BoneWeight& b = weights[v];
+        int* index[4] = {&b.boneIndex0, &b.boneIndex1, &b.boneIndex2, &b.boneIndex3};
+        float* weight[4] = {&b.weight0, &b.weight1, &b.weight2, &b.weight3};
+        float sum = 0;
+        for (int k = 0; k < 4; ++k) {
+            const float w = *weight[k];
+            if (!std::isfinite(w) || w < 0) {
+                throw std::invalid_argument(Describe(name) + ": vertex " + std::to_string(v) +
+                                            " has weight " + std::to_string(w) + " in slot " +
+                                            std::to_string(k) + " (weights must be finite and at least 0)");
+            }
+            if (w > 0 && (*index[k] < 0 || *index[k] >= bones)) {
+                throw std::invalid_argument(Describe(name) + ": vertex " + std::to_string(v) +
+                                            " is weighted to bone " + std::to_string(*index[k]) +
+                                            " but there are " + std::to_string(bones) +
+                                            " bind poses (set the bind poses first)");
+            }
+            sum += w;
+        }
+        if (!(sum > 0) || !std::isfinite(sum)) {
+            throw std::invalid_argument(Describe(name) + ": vertex " + std::to_string(v) +
+                                        "'s weights sum to " + std::to_string(sum) +
+                                        " (each vertex needs some weight on a bone)");
+        }
+        for (int k = 0; k < 4; ++k) {
+            *weight[k] /= sum;
+            if (*weight[k] == 0) {
+                // The GPU reads the matrix of every slot, weighted or not: keep it a real one.
+                *index[k] = 0;
+            }
+        }
+    }
+    boneWeights_ = std::move(weights);
+    Touch();
+}
+
+void Mesh::SetBindPoses(std::vector<Matrix4x4> bindposes) {
+    for (size_t i = 0; i < bindposes.size(); ++i) {
+        const Matrix4x4& m = bindposes[i];
+        bool finite = true;
+        for (float f : m.m) {
+            finite = finite && std::isfinite(f);
+        }
+        const std::string which = Describe(name) + ": bind pose " + std::to_string(i);
+        if (!finite) {
+            throw std::invalid_argument(which + " is not finite");
+        }
+        if (m(3, 0) != 0 || m(3, 1) != 0 || m(3, 2) != 0 || m(3, 3) != 1) {
+            throw std::invalid_argument(which + " is not affine (its bottom row must be 0 0 0 1)");
+        }
+        const float det = m.Determinant();
+        if (!(std::abs(det) > 1e-12f) || !std::isfinite(det)) {
+            throw std::invalid_argument(which + " cannot be inverted (determinant " + std::to_string(det) +
+                                        ")");
+        }
+    }
+    const int bones = static_cast<int>(bindposes.size());
+    for (size_t v = 0; v < boneWeights_.size(); ++v) {
+        const BoneWeight& b = boneWeights_[v];
+        const int index[4] = {b.boneIndex0, b.boneIndex1, b.boneIndex2, b.boneIndex3};
+        const float weight[4] = {b.weight0, b.weight1, b.weight2, b.weight3};
+        for (int k = 0; k < 4; ++k) {
+            if (weight[k] > 0 && index[k] >= bones) {
+                throw std::invalid_argument(Describe(name) + ": " + std::to_string(bones) +
+                                            " bind poses are too few for the bone weights, which use bone " +
+                                            std::to_string(index[k]) + " at vertex " + std::to_string(v) +
+                                            " (set the weights first, or clear them)");
+            }
+        }
+    }
+    bindposes_ = std::move(bindposes);
+    Touch();
+}
+
 void Mesh::Clear() {
     vertices_.clear();
     triangles_.clear();
@@ -192,6 +281,8 @@ void Mesh::Clear() {
     normals_.clear();
     colors_.clear();
     tangents_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     bounds_ = Bounds();
     boundsMin_ = boundsMax_ = Vector3();
     Touch();

@@ -2,9 +2,11 @@
 
 #include "Engine/Math/Bounds.h"
 #include "Engine/Math/Color.h"
+#include "Engine/Math/Matrix4x4.h"
 #include "Engine/Math/Vector2.h"
 #include "Engine/Math/Vector3.h"
 #include "Engine/Math/Vector4.h"
+#include "Engine/Render/BoneWeight.h"
 
 #include <cstdint>
 #include <span>
@@ -15,8 +17,8 @@
 namespace pelto {
 
 // Geometry shared by renderers and colliders (hold it in a std::shared_ptr). The per-vertex channels
-// (uv, normals, colors, tangents) are either empty or exactly vertexCount long, and every triangle
-// index points at a vertex, so a renderer can upload whatever it finds. `version` moves on every
+// (uv, normals, colors, tangents, bone weights) are either empty or exactly vertexCount long, and every
+// triangle index points at a vertex, so a renderer can upload whatever it finds. `version` moves on every
 // change; the renderer re-uploads only when it differs from what it last saw.
 class Mesh {
 public:
@@ -57,6 +59,18 @@ public:
     // normals and the range lies within them.
     void SetNormals(int first, std::span<const Vector3> values);
 
+    // Skinning: per vertex, the bones that move it (empty, or vertexCount long), and per bone the
+    // matrix from the mesh's space into the bone's space at rest. Set the bind poses first: every
+    // weighted slot must name one of them. Throws std::invalid_argument for a weight that is negative
+    // or not finite, a vertex whose weights sum to 0, or a bone index outside the bind poses; the
+    // weights are stored scaled to sum to 1, unused slots (weight 0) pointing at bone 0. A bind pose
+    // must be finite, affine and invertible, and cutting the list may not orphan a weighted bone.
+    // A different vertex count later gives new vertices wholly to bone 0.
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    void SetBoneWeights(std::vector<BoneWeight> weights);
+    const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+    void SetBindPoses(std::vector<Matrix4x4> bindposes);
+
     // Empties every channel (the name stays).
     void Clear();
 
@@ -79,6 +93,8 @@ private:
     std::vector<Vector3> normals_;
     std::vector<Color> colors_;
     std::vector<Vector4> tangents_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     Bounds bounds_;
     // The corners bounds_ was made from, kept so that a partial update can widen them exactly.
     Vector3 boundsMin_;

@@ -12,6 +12,7 @@
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/Shader.h"
+#include "Engine/Render/SkinnedMeshRenderer.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Render/WorldText.h"
 #include "Engine/Storage/Files.h"
@@ -120,6 +121,7 @@ GlFrameRenderer::GlFrameRenderer(Window& window) : window_(window) {
                                        ShaderSources::Fragment(P::Lit, dialect));
     unlit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::Unlit, dialect),
                                          ShaderSources::Fragment(P::Unlit, dialect));
+    skinned_ = std::make_unique<GlSkinnedDraw>(dialect);
 
     glGenSamplers(1, &repeatSampler_);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -174,6 +176,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
     scene_.sprites.clear();
     scene_.particles.clear();
     ClearWorldDrawables();
+    skinned_->Clear();
     // Only what is listed as taking part, in the order a walk of the scenes would meet it.
     for (DrawableRegistry::Entry& e : engine.render().drawables.Ordered()) {
         Behaviour& behaviour = *e.component;
@@ -208,6 +211,29 @@ void GlFrameRenderer::Gather(Engine& engine) {
                           e.mirrored};
             // Several materials each draw the whole mesh.
             for (const auto& material : mr.sharedMaterials()) {
+                if (material) {
+                    item.material = material.get();
+                    scene_.meshes.push_back(item);
+                }
+            }
+            break;
+        }
+        case DrawableKind::SkinnedMesh: {
+            const auto& smr = static_cast<const SkinnedMeshRenderer&>(behaviour);
+            if (!smr.sharedMesh || smr.sharedMesh->triangles().empty()) {
+                continue;
+            }
+            const Matrix4x4& model = object.transform().localToWorldMatrix();
+            if (!e.placementKnown || std::memcmp(e.placement.m, model.m, sizeof model.m) != 0) {
+                e.placement = model;
+                e.normalMatrix = NormalMatrix(model);
+                e.mirrored = model.Determinant() < 0;
+                e.placementKnown = true;
+            }
+            const int skin = skinned_->Add(smr);
+            MeshItem item{nullptr, smr.sharedMesh, nullptr, model, {}, e.normalMatrix, e.mirrored, skin};
+            item.center = skinned_->bounds(skin).center;
+            for (const auto& material : smr.sharedMaterials()) {
                 if (material) {
                     item.material = material.get();
                     scene_.meshes.push_back(item);
@@ -445,7 +471,15 @@ void GlFrameRenderer::DrawMesh(const MeshItem& item, const Matrix4x4& viewProjec
     }
     const Material& m = *item.material;
     const bool lit = m.shader == ShaderKind::Lit;
-    const GlProgram& p = lit ? *lit_ : *unlit_;
+    const GlProgram* skinnedProgram = nullptr;
+    if (item.skin >= 0) {
+        // Skinned bodies move about the scene: skip those out of view.
+        if (!skinned_->Visible(item.skin, viewProjection)) {
+            return;
+        }
+        skinnedProgram = skinned_->Use(item.skin, lit);
+    }
+    const GlProgram& p = skinnedProgram ? *skinnedProgram : lit ? *lit_ : *unlit_;
     const GLuint main = textures_.Get(m.mainTexture(), stats_.textureUploads);
     const GLuint sub = m.shader == ShaderKind::TexBlend
                            ? textures_.Get(m.GetTexture(SubTexId()), stats_.textureUploads)

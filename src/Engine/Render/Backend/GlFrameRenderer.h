@@ -7,6 +7,7 @@
 #include "Engine/Particles/Particle.h"
 #include "Engine/Render/Backend/GlMeshCache.h"
 #include "Engine/Render/Backend/GlProgram.h"
+#include "Engine/Render/Backend/GlSkinnedDraw.h"
 #include "Engine/Render/Backend/GlStreamBuffer.h"
 #include "Engine/Render/Backend/GlTextureCache.h"
 #include "Engine/Render/DrawList2D.h"
@@ -56,6 +57,7 @@ private:
         // The inverse transpose of the model's upper 3x3 (columns), for lit materials.
         std::array<float, 9> normal;
         bool mirrored; // the placement turns faces over
+        int skin = -1; // a skinned renderer's slot in skinned_
     };
     struct SpriteItem {
         const SpriteRenderer* renderer;
@@ -160,6 +162,7 @@ private:
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<GlProgram> unlit_;
     GlMeshCache meshes_;
+    std::unique_ptr<GlSkinnedDraw> skinned_;
     GlTextureCache textures_;
     GlStreamBuffer stream_;
     GLuint repeatSampler_ = 0;

@@ -1,5 +1,6 @@
 #include "Engine/Render/Backend/GlMeshCache.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pelto {
@@ -53,7 +54,8 @@ void GlMeshCache::Upload(Entry& e, const Mesh& mesh) {
     const size_t normalBytes = mesh.normals().size() * sizeof(Vector3);
     const size_t uvBytes = mesh.uv().size() * sizeof(Vector2);
     const size_t colorBytes = mesh.colors().size() * sizeof(Color);
-    const size_t total = posBytes + normalBytes + uvBytes + colorBytes;
+    const size_t boneBytes = mesh.boneWeights().size() * sizeof(BoneWeight);
+    const size_t total = posBytes + normalBytes + uvBytes + colorBytes + boneBytes;
 
     glBindVertexArray(e.vao);
     Store(GL_ARRAY_BUFFER, e.vbo, e.vboBytes, total);
@@ -73,6 +75,22 @@ void GlMeshCache::Upload(Entry& e, const Mesh& mesh) {
     channel(1, 3, mesh.normals().data(), normalBytes);
     channel(2, 2, mesh.uv().data(), uvBytes);
     channel(3, 4, mesh.colors().data(), colorBytes);
+    // Bone indices and weights, as the mesh keeps them (four ints, then four floats, per vertex).
+    static_assert(sizeof(BoneWeight) == 32 && offsetof(BoneWeight, weight0) == 16);
+    if (boneBytes == 0) {
+        glDisableVertexAttribArray(4);
+        glDisableVertexAttribArray(5);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(boneBytes),
+                        mesh.boneWeights().data());
+        glEnableVertexAttribArray(4);
+        glVertexAttribIPointer(4, 4, GL_INT, sizeof(BoneWeight),
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(BoneWeight),
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offset + 16)));
+        offset += boneBytes;
+    }
 
     const size_t indexBytes = mesh.triangles().size() * sizeof(int);
     Store(GL_ELEMENT_ARRAY_BUFFER, e.ibo, e.iboBytes, indexBytes);

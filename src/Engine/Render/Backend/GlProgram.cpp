@@ -70,6 +70,7 @@ GlProgram::GlProgram(const std::string& vertexSource, const std::string& fragmen
     cameraPosition = glGetUniformLocation(id_, "uCameraPosition");
     hasNormals = glGetUniformLocation(id_, "uHasNormals");
     texLerp = glGetUniformLocation(id_, "uTexLerp");
+    bones = glGetUniformLocation(id_, "uBones");
     // Texture units are fixed per sampler name.
     glUseProgram(id_);
     glUniform1i(glGetUniformLocation(id_, "uMainTex"), 0);

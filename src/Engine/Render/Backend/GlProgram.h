@@ -30,6 +30,7 @@ public:
     GLint cameraPosition = -1;
     GLint hasNormals = -1;
     GLint texLerp = -1;
+    GLint bones = -1;
 
 private:
     GLuint id_ = 0;

@@ -36,6 +36,38 @@ void main() {
 }
 )";
 
+// As kVertex, each vertex first carried by its bones: the weights sum to 1, unused slots weigh 0.
+constexpr const char* kSkinnedVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in ivec4 aBoneIndices;
+layout(location = 5) in vec4 aBoneWeights;
+
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uMainST;
+uniform mat4 uBones[MAX_BONES];
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+
+void main() {
+    mat4 skin = uBones[aBoneIndices.x] * aBoneWeights.x + uBones[aBoneIndices.y] * aBoneWeights.y +
+                uBones[aBoneIndices.z] * aBoneWeights.z + uBones[aBoneIndices.w] * aBoneWeights.w;
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vUV = aUV * uMainST.xy + uMainST.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
 // Lambert with a soft wrap: light reaches a little past the terminator, so rounded snow keeps its
 // shape on the shadow side instead of going flat grey.
 constexpr const char* kLit = R"(
@@ -98,12 +130,16 @@ void main() {
 
 } // namespace
 
-std::string ShaderSources::Vertex(Program, Dialect dialect) {
+std::string ShaderSources::Vertex(Program program, Dialect dialect) {
+    if (program == Program::SkinnedLit || program == Program::SkinnedUnlit) {
+        return Header(dialect) + "#define MAX_BONES " + std::to_string(MaxBones) + "\n" + kSkinnedVertex;
+    }
     return Header(dialect) + kVertex;
 }
 
 std::string ShaderSources::Fragment(Program program, Dialect dialect) {
-    return Header(dialect) + (program == Program::Lit ? kLit : kUnlit);
+    const bool lit = program == Program::Lit || program == Program::SkinnedLit;
+    return Header(dialect) + (lit ? kLit : kUnlit);
 }
 
 } // namespace pelto

@@ -10,7 +10,9 @@ namespace pelto {
 class ShaderSources {
 public:
     enum class Dialect { Desktop, Embedded };
-    enum class Program { Lit, Unlit };
+    // The skinned ones bend each vertex by up to four of MaxBones bone matrices ("uBones") first.
+    enum class Program { Lit, Unlit, SkinnedLit, SkinnedUnlit };
+    static constexpr int MaxBones = 32;
 
     static std::string Vertex(Program program, Dialect dialect);
     static std::string Fragment(Program program, Dialect dialect);

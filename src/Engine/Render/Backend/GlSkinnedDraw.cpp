@@ -1,0 +1,84 @@
+#include "Engine/Render/Backend/GlSkinnedDraw.h"
+
+#include "Engine/Core/Transform.h"
+#include "Engine/Render/SkinnedMeshRenderer.h"
+
+namespace pelto {
+
+static_assert(SkinnedMeshRenderer::MaxBonesPerDraw == ShaderSources::MaxBones,
+              "the skinning shader holds as many bone matrices as one draw may use");
+
+GlSkinnedDraw::GlSkinnedDraw(ShaderSources::Dialect dialect) {
+    using P = ShaderSources::Program;
+    lit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::SkinnedLit, dialect),
+                                       ShaderSources::Fragment(P::SkinnedLit, dialect));
+    unlit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::SkinnedUnlit, dialect),
+                                         ShaderSources::Fragment(P::SkinnedUnlit, dialect));
+    // What a vertex without bone channels reads: wholly bone 0.
+    glVertexAttribI4i(4, 0, 0, 0, 0);
+    glVertexAttrib4f(5, 1, 0, 0, 0);
+}
+
+void GlSkinnedDraw::Clear() {
+    used_ = 0;
+}
+
+int GlSkinnedDraw::Add(const SkinnedMeshRenderer& renderer) {
+    if (used_ == poses_.size()) {
+        poses_.emplace_back();
+    }
+    Pose& pose = poses_[used_];
+    pose.skinned = renderer.PoseForDraw(pose.bones, ShaderSources::MaxBones);
+    if (pose.skinned || !renderer.sharedMesh) {
+        pose.bounds = renderer.bounds();
+    } else {
+        // Drawn unbent: the mesh stands where its node is, wherever the bones went.
+        const Matrix4x4& node = renderer.transform().localToWorldMatrix();
+        const Bounds& b = renderer.sharedMesh->bounds();
+        const Vector3 lo = b.Min();
+        const Vector3 hi = b.Max();
+        pose.bounds = Bounds(node.MultiplyPoint3x4(lo), Vector3());
+        for (int c = 1; c < 8; ++c) {
+            pose.bounds.Encapsulate(
+                node.MultiplyPoint3x4({(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z}));
+        }
+    }
+    return static_cast<int>(used_++);
+}
+
+bool GlSkinnedDraw::Visible(int slot, const Matrix4x4& viewProjection) const {
+    const Bounds& b = poses_[static_cast<size_t>(slot)].bounds;
+    const Vector3 lo = b.Min();
+    const Vector3 hi = b.Max();
+    // Outside when every corner is beyond the same clip plane.
+    int outside[6] = {};
+    for (int c = 0; c < 8; ++c) {
+        const Vector4 p =
+            viewProjection * Vector4((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z, 1);
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    for (int count : outside) {
+        if (count == 8) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const GlProgram* GlSkinnedDraw::Use(int slot, bool lit) const {
+    const Pose& pose = poses_[static_cast<size_t>(slot)];
+    if (!pose.skinned) {
+        return nullptr;
+    }
+    const GlProgram& p = lit ? *lit_ : *unlit_;
+    glUseProgram(p.id());
+    glUniformMatrix4fv(p.bones, static_cast<GLsizei>(pose.bones.size()), GL_FALSE, pose.bones.front().Data());
+    return &p;
+}
+
+} // namespace pelto
