@@ -183,6 +183,7 @@ std::shared_ptr<AnimatorController> FighterController(const std::string& hitEven
 
 TemplateRef PlayerTemplate() {
     return ObjectTemplate::Make("Player", [](SceneObject& root) {
+        root.layer = PlayerBodyLayer();
         Player& player = root.AddComponent<Player>();
         BoxCollider& own = root.AddComponent<BoxCollider>();
         own.SetSize(Vector3(0.6f, 1.8f, 0.6f));
