@@ -39,7 +39,7 @@ protected:
         Boot(EngineOptions{.dataFolder = dir.path(), .audio = "null"});
         for (const std::string& name : SoundNames()) {
             const std::string path = "Sounds/SE/" + name;
-            Resources::Register(path, AudioClip::Create(name, std::vector<float>(6000 * 5, 0.0f), 1, 6000));
+            Resources::Register(path, AudioClip::Create(name, std::vector<float>(6000 * 30, 0.0f), 1, 6000));
             registered.push_back(path);
         }
     }
