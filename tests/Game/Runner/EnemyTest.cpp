@@ -1,5 +1,6 @@
 #include "Engine/Animation/Animator.h"
 #include "Engine/Core/Layers.h"
+#include "Engine/Navigation/NavMeshAgent.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
@@ -168,6 +169,38 @@ TEST_F(EnemyTest, AnEnemyTurnsTowardsThePlayerOnTheGroundPlaneLittleByLittle) {
     StepSeconds(1);
     EXPECT_NEAR(Vector3::Angle(side.transform().forward(), Vector3(toPlayer.x, 0, toPlayer.z)), 0, 0.5f);
     EXPECT_NEAR(side.transform().forward().y, 0, 1e-4f);
+}
+
+TEST_F(EnemyTest, WithTheNavigationMeshOnMeleeEnemiesWalkByTheirAgentAndArchersStillTurn) {
+    test::RunnerTestStage::Options options;
+    options.groupEnemies = {{EnemyType::Fist}, {EnemyType::Archer}};
+    stage = std::make_unique<test::RunnerTestStage>(options);
+    Manager().useNavMesh = true;
+    std::vector<NavMeshAgent*> agents;
+    Step(2);
+    for (Enemy* enemy : EnemiesOf(*Obstacles()[0])) {
+        NavMeshAgent& agent = enemy->gameObject().AddComponent<NavMeshAgent>();
+        agent.SetEnabled(false);
+        enemy->agent = &agent;
+        agents.push_back(&agent);
+        // Set up again as on its first frame, now that it has an agent.
+        enemy->Start();
+    }
+    EXPECT_TRUE(agents[0]->enabled());
+    EXPECT_FALSE(agents[1]->enabled());
+    ASSERT_TRUE(StepUntil([&] { return P().crntState == ActorState::Fight; }, 5));
+    P().StopAllRoutines();
+    P().isAttacking = false;
+    P().isActive = false;
+    const std::vector<Enemy*> enemies = EnemiesOf(*Obstacles()[0]);
+    const Quaternion walkerBefore = enemies[0]->transform().rotation();
+    const Quaternion archerBefore = enemies[1]->transform().rotation();
+    StepSeconds(0.2);
+    // The agent steers the walker; the archer turns on the spot.
+    EXPECT_LT(Quaternion::Angle(walkerBefore, enemies[0]->transform().rotation()), 1e-3f);
+    EXPECT_GT(Quaternion::Angle(archerBefore, enemies[1]->transform().rotation()), 0.5f);
+    Obstacles()[0]->TakeDamage(WeaponType::Fist);
+    EXPECT_FALSE(agents[0]->enabled());
 }
 
 TEST_F(EnemyTest, AnEnemyKilledDuringItsSwingNeverLandsIt) {
