@@ -37,4 +37,17 @@ bool StageProgression::Advance() {
     return *lastSave_;
 }
 
+void StageProgression::MoveToNextStage() {
+    Record().stage = Stage() + 1;
+}
+
+bool StageProgression::Save() {
+    lastSave_ = GameDataManager::SaveGameData(recordTag_);
+    if (!*lastSave_) {
+        Log::Errorf("[StageProgression] the {} record (stage {}) could not be saved completely", mode_,
+                    Record().stage);
+    }
+    return *lastSave_;
+}
+
 } // namespace pelto

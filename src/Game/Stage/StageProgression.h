@@ -29,6 +29,12 @@ public:
     // The stage is cleared: the record moves to the next stage and is saved at once. Returns whether
     // the save succeeded; a failed save is logged, and the record keeps the new stage in memory.
     bool Advance();
+    // For a result that saves the next stage together with other changes of the record (coins): the
+    // record moves to the next stage in memory only, until Save.
+    void MoveToNextStage();
+    // Saves the record as it is now. Returns whether the save succeeded (LastSave tells it too); a
+    // failed save is logged.
+    bool Save();
     // Whether the last Advance saved; none before the first.
     std::optional<bool> LastSave() const { return lastSave_; }
 
