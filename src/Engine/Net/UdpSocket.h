@@ -27,6 +27,10 @@ public:
 
     // Sends go to `to` and only its answers are received.
     void Connect(const Ipv4Endpoint& to);
+    // Receives what is sent to `at` (port 0: a free port the system picks).
+    void Bind(const Ipv4Endpoint& at);
+    // The address and port the socket is bound to.
+    Ipv4Endpoint LocalEndpoint() const;
     void Send(std::span<const uint8_t> bytes);
     // Waits for one datagram and copies as much of it as fits; returns the number of bytes copied.
     size_t Receive(std::span<uint8_t> buffer);

@@ -68,6 +68,29 @@ void UdpSocket::Connect(const Ipv4Endpoint& to) {
     }
 }
 
+void UdpSocket::Bind(const Ipv4Endpoint& at) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(at.port);
+    address.sin_addr.s_addr = htonl(at.address);
+    std::lock_guard guard(lock_);
+    if (closed_) {
+        throw SocketException("the socket is closed");
+    }
+    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        throw SocketException(Reason(("cannot bind to " + at.ToString()).c_str()));
+    }
+}
+
+Ipv4Endpoint UdpSocket::LocalEndpoint() const {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        throw SocketException(Reason("cannot read the socket's address"));
+    }
+    return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+}
+
 void UdpSocket::Send(std::span<const uint8_t> bytes) {
     {
         std::lock_guard guard(lock_);
