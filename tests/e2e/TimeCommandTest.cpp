@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace pelto {
@@ -23,11 +24,32 @@ nlohmann::json Answer(const test::ProcessResult& r) {
 // online whatever its interfaces say.
 class TimeCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("PELTO_NETWORK", "online", 1); }
-    void TearDown() override {
-        unsetenv("PELTO_NETWORK");
+    void SetUp() override {
+        Save("PELTO_NETWORK", network);
+        Save("PELTO_TIME_SERVERS", servers);
+        setenv("PELTO_NETWORK", "online", 1);
         unsetenv("PELTO_TIME_SERVERS");
     }
+    void TearDown() override {
+        Restore("PELTO_NETWORK", network);
+        Restore("PELTO_TIME_SERVERS", servers);
+    }
+
+    static void Save(const char* name, std::optional<std::string>& into) {
+        if (const char* v = std::getenv(name)) {
+            into = v;
+        }
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    std::optional<std::string> network;
+    std::optional<std::string> servers;
 };
 
 TEST_F(TimeCommandTest, ARealServerGivesSuccessWithTheOffsetAndExitZero) {
