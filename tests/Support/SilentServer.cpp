@@ -2,20 +2,28 @@
 
 #include "Engine/Net/SocketException.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace pelto::test {
 
-SilentServer::SilentServer() {
+SilentServer::SilentServer(size_t echoBytes) {
     socket_.Bind({0x7F000001, 0});
     port_ = socket_.LocalEndpoint().port;
-    listener_ = std::thread([this] {
+    listener_ = std::thread([this, echoBytes] {
         std::array<uint8_t, 512> buffer{};
         try {
             while (true) {
-                const size_t n = socket_.Receive(buffer);
-                std::lock_guard guard(lock_);
-                received_.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+                Ipv4Endpoint from;
+                const size_t n = socket_.ReceiveFrom(buffer, from);
+                {
+                    std::lock_guard guard(lock_);
+                    received_.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+                }
+                if (echoBytes > 0) {
+                    socket_.SendTo(std::span(buffer.data(), std::min(n, echoBytes)), from);
+                }
             }
         } catch (const SocketException&) {
             // Closed by the destructor.

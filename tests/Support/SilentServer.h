@@ -11,10 +11,12 @@
 
 namespace pelto::test {
 
-// A time server that never answers: a UDP socket on 127.0.0.1 that keeps what it is sent.
+// A time server that never answers: a UDP socket on 127.0.0.1 that keeps what it is sent. With a
+// reply length it answers each datagram with that many of its own bytes instead, a server that
+// sends back nothing of its own.
 class SilentServer {
 public:
-    SilentServer();
+    explicit SilentServer(size_t echoBytes = 0);
     ~SilentServer();
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;

@@ -34,6 +34,9 @@ public:
     void Send(std::span<const uint8_t> bytes);
     // Waits for one datagram and copies as much of it as fits; returns the number of bytes copied.
     size_t Receive(std::span<uint8_t> buffer);
+    // The same for a socket that is only bound: from whom the datagram came, and a reply to them.
+    size_t ReceiveFrom(std::span<uint8_t> buffer, Ipv4Endpoint& from);
+    void SendTo(std::span<const uint8_t> bytes, const Ipv4Endpoint& to);
     // Harmless when already closed.
     void Close();
     bool closed() const;

@@ -154,6 +154,23 @@ TEST_F(NtpRequestTest, WhenNoServerAnswersEachHasItsTimeOutAndTheFailureIsCalled
     EXPECT_EQ(outcome.failures, 1) << "and never again";
 }
 
+TEST_F(NtpRequestTest, AnAnswerWithoutATransmitTimeIsNoTimeAndTheWaitRunsIntoItsTimeOut) {
+    // Whole and cut-short answers that carry back only the request's zeros where the time belongs.
+    for (const size_t replyBytes : {NtpRequest::PacketSize, size_t{40}, size_t{1}}) {
+        SCOPED_TRACE(replyBytes);
+        test::SilentServer echo(replyBytes);
+        Owner& owner = MakeOwner();
+        auto request = To({echo.server()});
+        Outcome outcome;
+        Ask(*request, owner, outcome, 150);
+        ASSERT_TRUE(StepUntil([&] { return outcome.Ended(); }));
+        EXPECT_EQ(echo.Received().size(), 1u) << "it was asked and answered";
+        EXPECT_FALSE(outcome.time);
+        EXPECT_EQ(outcome.failures, 1);
+        EXPECT_EQ(request->ntpDateTime.load(), NtpRequest::MinDateTime);
+    }
+}
+
 TEST_F(NtpRequestTest, AServerThatRefusesCostsTheWholeTimeOutAllTheSame) {
     // A free port with nothing behind it: the worker ends at once, the wait does not.
     std::string refused;

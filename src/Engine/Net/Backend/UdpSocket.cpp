@@ -123,6 +123,46 @@ size_t UdpSocket::Receive(std::span<uint8_t> buffer) {
     return static_cast<size_t>(n);
 }
 
+size_t UdpSocket::ReceiveFrom(std::span<uint8_t> buffer, Ipv4Endpoint& from) {
+    {
+        std::lock_guard guard(lock_);
+        if (closed_) {
+            throw SocketException("the socket is closed");
+        }
+    }
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    const ssize_t n =
+        ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&address), &size);
+    if (n < 0) {
+        throw SocketException(Reason("cannot receive"));
+    }
+    if (closed()) {
+        throw SocketException("the socket was closed while waiting for a datagram");
+    }
+    from = {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+    return static_cast<size_t>(n);
+}
+
+void UdpSocket::SendTo(std::span<const uint8_t> bytes, const Ipv4Endpoint& to) {
+    {
+        std::lock_guard guard(lock_);
+        if (closed_) {
+            throw SocketException("the socket is closed");
+        }
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(to.port);
+    address.sin_addr.s_addr = htonl(to.address);
+    const ssize_t n = ::sendto(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL,
+                               reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (n < 0 || static_cast<size_t>(n) != bytes.size()) {
+        throw SocketException(Reason("cannot send"));
+    }
+    ++sent;
+}
+
 void UdpSocket::Close() {
     std::lock_guard guard(lock_);
     if (closed_) {
