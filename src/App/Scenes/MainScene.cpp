@@ -124,7 +124,8 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         const StageSetup setup{progression->Context(engine.options().seed), progression, options.tunes,
                                options.content};
         // Every mode's start: the clock check against the engine's time servers, and the app's
-        // activation reported to the social network.
+        // activation reported to the social network. Nothing outlives a scene load, so a reload (a
+        // retry, the next stage) checks and reports again.
         SceneObject::Create("TimeValidator").AddComponent<TimeValidator>();
         SceneObject::Create("AnalyticsInit").AddComponent<AnalyticsInit>();
         SceneObject& controller = play.buildScene(scene, setup);
