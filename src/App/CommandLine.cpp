@@ -129,7 +129,8 @@ std::string Usage(const StageModeRegistry& modes) {
         "                   {\"result\":\"Success\",\"offsetSeconds\":0.012} (network minus device time); "
         "exit\n"
         "                   0 on Success, else 1. --timeout MS is the first round's wait per server, 1 to\n"
-        "                   600000 (default 3000); later rounds wait 5 and 25 times as long.\n"
+        "                   600000 (default 3000); later rounds wait 5 and 25 times as long. It needs a\n"
+        "                   server: --servers none exits 2\n"
         "                   $PELTO_NETWORK=online|offline overrides whether the internet counts as "
         "reachable\n";
     return usage;

@@ -40,6 +40,11 @@ int RunTimeCommand(const std::optional<std::string>& servers, int timeoutMs, std
         err << "pelto: " << e.what() << "\n";
         return 2;
     }
+    if (list.empty()) {
+        // Three rounds of waiting on nobody would only end in TimeOut.
+        err << "pelto: time needs a time server to ask (--servers or PELTO_TIME_SERVERS names none)\n";
+        return 2;
+    }
     // Only the answer on stdout.
     Log::SetConsoleLevel(LogLevel::Warning);
     EngineOptions options;

@@ -94,6 +94,9 @@ TEST_F(TimeCommandTest, ABadServerListIsRefusedWithTheUsage) {
     const auto r = RunProcess(PELTO_BINARY, {"time", "--servers", "host:99999"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    const auto none = RunProcess(PELTO_BINARY, {"time", "--servers", "none"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("needs a time server"), std::string::npos) << none.err;
     setenv("PELTO_TIME_SERVERS", "a,,b", 1);
     const auto env = RunProcess(PELTO_BINARY, {"time"});
     EXPECT_EQ(env.exitCode, 2);
