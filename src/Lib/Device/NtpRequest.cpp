@@ -82,6 +82,10 @@ RoutineHandle NtpRequest::GetNetworkTime(Behaviour& owner, std::function<void(in
 }
 
 void NtpRequest::ThreadStart() {
+    // A worker left from a request whose routine was stopped from outside goes first.
+    if (thread.joinable()) {
+        CloseRequest();
+    }
     threadRunning = true;
     std::string server = retryCount >= 0 && retryCount < static_cast<int>(NTP_SERVER.size())
                              ? NTP_SERVER[static_cast<size_t>(retryCount)]

@@ -209,6 +209,22 @@ TEST_F(NtpRequestTest, QuittingDuringARequestEndsItAtOnceAndLeavesNoThread) {
     EXPECT_FALSE(outcome.Ended()) << "no callback once its owner is gone";
 }
 
+TEST_F(NtpRequestTest, StoppingTheWaitFromOutsideEndsTheWorkerToo) {
+    test::SilentServer silent;
+    const int threadsBefore = ThreadCount();
+    Owner& owner = MakeOwner();
+    auto request = To({silent.server()});
+    Outcome outcome;
+    RoutineHandle wait = Ask(*request, owner, outcome, 60'000);
+    ASSERT_TRUE(StepUntil([&] { return silent.Received().size() == 1; }));
+    wait.Stop();
+    Step();
+    EXPECT_FALSE(wait.IsRunning());
+    EXPECT_FALSE(request->thread.joinable());
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_FALSE(outcome.Ended());
+}
+
 TEST_F(NtpRequestTest, ARequestWithNoServerSendsNothingAndFailsAfterItsTimeOut) {
     Owner& owner = MakeOwner();
     auto request = To({});
