@@ -9,8 +9,11 @@
 #include "App/RunProfile.h"
 #include "App/SaveCommand.h"
 #include "App/Scenes/MainScene.h"
+#include "App/TimeCommand.h"
+#include "App/TimeServers.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Net/Network.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/FrameRenderer.h"
 #include "Engine/Render/RenderState.h"
@@ -112,6 +115,9 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     if (cl.course) {
         return RunCourseCommand(*cl.course, out, err);
     }
+    if (cl.time) {
+        return RunTimeCommand(cl.servers, cl.timeoutMs, out, err);
+    }
 
     std::filesystem::path dataFolder;
     try {
@@ -186,6 +192,17 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     if (windowed) {
         Log::Infof("window {}x{} on {}", window->Width(), window->Height(), window->RendererName());
     }
+    // A player's window checks the clock against the build's servers; headless runs (tests, bots, CI)
+    // ask none unless told, so no packet leaves the machine.
+    std::vector<std::string> timeServers;
+    std::optional<bool> internetReachable;
+    try {
+        timeServers = ResolveTimeServers(cl.servers, windowed);
+        internetReachable = ForcedInternetReachable();
+    } catch (const std::invalid_argument& e) {
+        err << "pelto: " << e.what() << "\n";
+        return 2;
+    }
 
     EngineOptions options;
     // A window runs on the wall clock unless a frame length was asked for; headless frames are fixed.
@@ -199,6 +216,8 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     InitializeEngineSettings::Install();
     InitializeEditorChecker::Install();
     Engine engine(options);
+    Network::SetTimeServers(timeServers);
+    Network::SetInternetReachable(internetReachable);
     std::optional<GameWindow> gameWindow;
     if (window) {
         gameWindow.emplace(engine, std::move(window), windowed);

@@ -2,6 +2,7 @@
 
 #include "App/DataFolder.h"
 #include "App/Modes/GameModes.h"
+#include "Engine/Net/Network.h"
 #include "Game/Stage/StageModeRegistry.h"
 
 #include <cerrno>
@@ -65,9 +66,10 @@ std::string Usage(const StageModeRegistry& modes) {
         "usage: pelto [--stage " + names +
         "] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
         "             [--data-dir DIR] [--size WxH] [--bot] [--summary] [--screenshot FILE] [--profile]\n"
-        "             [--audio null|wave:FILE] [--tune NAME=VALUE] [--assets DIR]\n"
+        "             [--audio null|wave:FILE] [--tune NAME=VALUE] [--assets DIR] [--servers H[:P],...]\n"
         "       pelto save show|export|import TEXT [--stage MODE] [--data-dir DIR]\n"
         "       pelto course N\n"
+        "       pelto time [--servers H[:P],...] [--timeout MS]\n"
         "       pelto --help\n"
         "\n"
         "  --stage MODE     the stage mode, one of " +
@@ -112,6 +114,9 @@ std::string Usage(const StageModeRegistry& modes) {
     usage +=
         "  --assets DIR     the folder of the stage modes' content assets (default $PELTO_ASSETS, else the\n"
         "                   build's own)\n"
+        "  --servers LIST   the time servers the clock is checked against, comma-separated, each host or\n"
+        "                   host:port (port 123 by default), or none (default $PELTO_TIME_SERVERS, else\n"
+        "                   the build's own in a window and for time, none headless)\n"
         "  --help           print this text\n"
         "\n"
         "  save show        print a mode's saved record as JSON: both stored copies and which one is used\n"
@@ -119,7 +124,15 @@ std::string Usage(const StageModeRegistry& modes) {
         "  save import TEXT make a stored text a mode's saved record (nothing changes if it is\n"
         "                   unreadable); each mode keeps its own record, --stage picks which\n"
         "  course N         print the snowball course of stage N (N >= 1): each segment's template and\n"
-        "                   length, each obstacle's template, position and turn, in course order\n";
+        "                   length, each obstacle's template, position and turn, in course order\n"
+        "  time             check this machine's clock against network time once and print one JSON line,\n"
+        "                   {\"result\":\"Success\",\"offsetSeconds\":0.012} (network minus device time); "
+        "exit\n"
+        "                   0 on Success, else 1. --timeout MS is the first round's wait per server, 1 to\n"
+        "                   600000 (default 3000); later rounds wait 5 and 25 times as long. It needs a\n"
+        "                   server: --servers none exits 2\n"
+        "                   $PELTO_NETWORK=online|offline overrides whether the internet counts as "
+        "reachable\n";
     return usage;
 }
 
@@ -143,6 +156,42 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
             return fail("'" + args[2] + "' does not go with course");
         }
         o.course = stage;
+        return result;
+    }
+    auto serverList = [&](const std::string& text) {
+        try {
+            Network::ParseServerList(text);
+            return std::string();
+        } catch (const std::invalid_argument& e) {
+            return std::string("--servers needs host or host:port entries separated by commas, or none: ") +
+                   e.what();
+        }
+    };
+    if (!args.empty() && args[0] == "time") {
+        o.time = true;
+        for (size_t i = 1; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            const bool hasValue = i + 1 < args.size();
+            if (a == "--help" || a == "-h") {
+                o.help = true;
+            } else if (a == "--servers") {
+                if (!hasValue) {
+                    return fail("--servers needs a list of time servers");
+                }
+                if (std::string error = serverList(args[++i]); !error.empty()) {
+                    return fail(error);
+                }
+                o.servers = args[i];
+            } else if (a == "--timeout") {
+                int ms = 0;
+                if (!hasValue || !ParseInteger(args[++i], ms) || ms < 1 || ms > 600000) {
+                    return fail("--timeout needs a whole number of milliseconds from 1 to 600000");
+                }
+                o.timeoutMs = ms;
+            } else {
+                return fail("'" + a + "' does not go with time; only --servers and --timeout do");
+            }
+        }
         return result;
     }
     size_t first = 0;
@@ -240,6 +289,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
                 return fail("--data-dir needs a folder");
             }
             o.dataDir = v;
+        } else if (a == "--servers") {
+            if (!value(v)) {
+                return fail("--servers needs a list of time servers");
+            }
+            if (std::string error = serverList(v); !error.empty()) {
+                return fail(error);
+            }
+            o.servers = v;
         } else {
             return fail("unknown argument '" + a + "'");
         }

@@ -43,6 +43,13 @@ struct CommandLine {
     std::vector<std::string> tunes;
     // The folder of the stage modes' content assets; empty: PELTO_ASSETS, else the build's own.
     std::string assets;
+    // `pelto time`: one check of the clock against network time.
+    bool time = false;
+    // The time servers, "H[:P],..." or "none"; unset: PELTO_TIME_SERVERS, else the build's own in a
+    // window and for `pelto time`, none headless.
+    std::optional<std::string> servers;
+    // `pelto time`'s first-round time-out per server, in milliseconds.
+    int timeoutMs = 3000;
 };
 
 struct ParseResult {

@@ -37,6 +37,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (pid == 0) {
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
+        // A window run would ask the build's public time servers: tests reach loopback only, so the
+        // child asks none unless the test named some (the flag or its own setting wins).
+        setenv("PELTO_TIME_SERVERS", "none", 0);
         int devNull = open("/dev/null", O_RDONLY);
         if (devNull >= 0) {
             dup2(devNull, STDIN_FILENO);

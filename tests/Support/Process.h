@@ -11,7 +11,8 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program with arguments (no shell), waits for it and returns what it printed.
+// Runs a program with arguments (no shell), waits for it and returns what it printed. The child asks
+// no time server unless PELTO_TIME_SERVERS or --servers names one.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
 
 // The last non-empty line of a text.

@@ -22,6 +22,8 @@
 #include "Game/Stage/SceneServices.h"
 #include "Game/Stage/StageModeRegistry.h"
 #include "Game/Stage/StageProgression.h"
+#include "Lib/Device/AnalyticsInit.h"
+#include "Lib/Device/TimeValidator.h"
 
 #include <stdexcept>
 
@@ -121,6 +123,11 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         // Read at each load: after a result the reload builds the next stage.
         const StageSetup setup{progression->Context(engine.options().seed), progression, options.tunes,
                                options.content};
+        // Every mode's start: the clock check against the engine's time servers, and the app's
+        // activation reported to the social network. Nothing outlives a scene load, so a reload (a
+        // retry, the next stage) checks and reports again.
+        SceneObject::Create("TimeValidator").AddComponent<TimeValidator>();
+        SceneObject::Create("AnalyticsInit").AddComponent<AnalyticsInit>();
         SceneObject& controller = play.buildScene(scene, setup);
         if (options.bot && play.addBot) {
             play.addBot(controller);

@@ -1,5 +1,6 @@
 #include "Engine/Core/UtcTime.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -8,15 +9,18 @@ namespace pelto {
 namespace {
 
 std::optional<int64_t> testNow;
+// Atomic, so any thread may read the clock.
+std::atomic<int64_t> testShift{0};
 
 } // namespace
 
 int64_t UtcTime::NowTicks() {
     if (testNow) {
-        return *testNow;
+        return *testNow + testShift.load();
     }
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
+    return UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100 +
+           testShift.load();
 }
 
 CalendarDate UtcTime::LocalDate(int64_t binary) {
@@ -33,6 +37,14 @@ CalendarDate UtcTime::LocalDate(int64_t binary) {
 
 void UtcTime::SetNowForTesting(std::optional<int64_t> ticks) {
     testNow = ticks;
+}
+
+void UtcTime::SetShiftForTesting(int64_t ticks) {
+    testShift = ticks;
+}
+
+int64_t UtcTime::shift() {
+    return testShift.load();
 }
 
 } // namespace pelto

@@ -34,6 +34,10 @@ struct UtcTime {
 
     // Tests set the clock; nullopt gives the system clock back.
     static void SetNowForTesting(std::optional<int64_t> ticks);
+    // Moves the device's clock by `ticks` (positive: ahead) without touching the machine's, so a
+    // test can be minutes off network time; 0 puts it back. Applies to a set clock too.
+    static void SetShiftForTesting(int64_t ticks);
+    static int64_t shift();
 };
 
 } // namespace pelto

@@ -1,5 +1,6 @@
 #include "Engine/Render/Camera.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Render/DrawableRegistry.h"
@@ -61,6 +62,13 @@ Matrix4x4 Camera::projectionMatrix() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
     return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::One()).Inverse();
+}
+
+void Camera::Render() {
+    RenderState& render = engine().render();
+    if (render.renderCamera) {
+        render.renderCamera(*this);
+    }
 }
 
 void Camera::OnEnable() {

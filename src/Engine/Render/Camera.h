@@ -50,6 +50,10 @@ public:
     // World to the camera's own space (the node's scale is not applied).
     Matrix4x4 worldToCameraMatrix() const;
 
+    // Draws the camera once now, into its target texture (its pixels read back) or the screen, outside
+    // the frame's own drawing. Without a renderer (headless) nothing is drawn.
+    void Render();
+
     // Lists the camera with its engine's drawables while it takes part.
     void OnEnable() final;
     void OnDisable() final;

@@ -5,9 +5,12 @@
 #include "Engine/Render/DrawableRegistry.h"
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace pelto {
+
+class Camera;
 
 // What one engine's frame hands the renderer besides the scene: the ambient light, the overlay
 // pictures of this frame, and the screen captures asked for. A headless run without a renderer keeps
@@ -24,6 +27,8 @@ struct RenderState {
     bool hasRenderer = false;
     // The cameras, lights and drawing components taking part, kept with or without a renderer.
     DrawableRegistry drawables;
+    // Set by the renderer in use: draws one camera at once (Camera::Render).
+    std::function<void(Camera&)> renderCamera;
 };
 
 // The engine's render settings facade.

@@ -1,9 +1,17 @@
 #include "Engine/Render/RenderTexture.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace pelto {
 
-RenderTexture::RenderTexture(int width, int height)
-    : width_(width), height_(height), pixels_(std::make_shared<Texture2D>(width, height)) {}
+RenderTexture::RenderTexture(int width, int height, int depth)
+    : width_(width), height_(height), depth_(depth), pixels_(std::make_shared<Texture2D>(width, height)) {
+    if (depth < 0 || depth > 32) {
+        throw std::invalid_argument("a render texture's depth buffer has 0 to 32 bits, not " +
+                                    std::to_string(depth));
+    }
+}
 
 bool RenderTexture::TakeReadback() {
     const bool copy = readable || readbackRequested_;

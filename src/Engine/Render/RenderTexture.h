@@ -15,11 +15,14 @@ namespace pelto {
 // copied out then. A headless run without a renderer leaves `pixels` as it was.
 class RenderTexture {
 public:
-    // Throws std::invalid_argument for a size outside [1, Texture2D::MaxDimension].
-    RenderTexture(int width, int height);
+    // Throws std::invalid_argument for a size outside [1, Texture2D::MaxDimension] or a depth outside
+    // [0, 32].
+    RenderTexture(int width, int height, int depth = 24);
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Bits of the depth buffer asked for; the renderer gives 16 bits for up to 16, else 24.
+    int depth() const { return depth_; }
     // The picture's handle for drawing; its CPU pixels are the last picture copied back
     // (transparent black until then).
     const std::shared_ptr<Texture2D>& pixels() const { return pixels_; }
@@ -37,6 +40,7 @@ public:
 private:
     int width_;
     int height_;
+    int depth_;
     std::shared_ptr<Texture2D> pixels_;
     bool readbackRequested_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Color32.h"
+#include "Engine/Render/TextureFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,11 @@ public:
     static constexpr int MaxDimension = 16384;
 
     std::string name;
+    // What the picture was made as: its format, whether it carries mip levels, and whether its
+    // colours are linear (not colour-corrected).
+    TextureFormat format = TextureFormat::RGBA32;
+    bool mipChain = true;
+    bool linear = false;
 
     int width() const { return width_; }
     int height() const { return height_; }

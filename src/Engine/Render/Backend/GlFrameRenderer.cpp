@@ -156,6 +156,7 @@ void GlFrameRenderer::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
     engine.render().hasRenderer = true;
+    engine.render().renderCamera = [this](Camera& camera) { DrawOneCamera(*engine_, camera); };
     hookId_ = engine.AddHook(FramePhase::Render, [this] { Draw(*engine_); });
 }
 
@@ -165,6 +166,7 @@ void GlFrameRenderer::Detach() {
     }
     engine_->RemoveHook(hookId_);
     engine_->render().hasRenderer = false;
+    engine_->render().renderCamera = nullptr;
     engine_ = nullptr;
     hookId_ = 0;
 }
@@ -344,6 +346,29 @@ void GlFrameRenderer::Draw(Engine& engine) {
     meshes_.Sweep();
     textures_.Sweep();
     SweepTargets();
+}
+
+void GlFrameRenderer::DrawOneCamera(Engine& engine, Camera& camera) {
+    Gather(engine);
+    if (const auto& texture = camera.targetTexture) {
+        Target& target = PrepareTarget(texture);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo[static_cast<size_t>(target.drawing)]);
+        targetWidth_ = target.width;
+        targetHeight_ = target.height;
+        const size_t other = static_cast<size_t>(1 - target.drawing);
+        textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
+        DrawCamera(engine, camera);
+        textures_.SetDrawingInto(nullptr, 0);
+        // Asked for by name, so the caller reads what was drawn.
+        texture->RequestReadback();
+        FinishTarget(texture, target);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        targetWidth_ = window_.Width();
+        targetHeight_ = window_.Height();
+        DrawCamera(engine, camera);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
@@ -758,7 +783,9 @@ GlFrameRenderer::Target& GlFrameRenderer::PrepareTarget(const std::shared_ptr<Re
         t.height = texture->height();
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              texture->depth() <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, t.width,
+                              t.height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glGenFramebuffers(2, t.fbo.data());
         glGenTextures(2, t.color.data());

@@ -117,6 +117,8 @@ private:
 
     void Gather(Engine& engine);
     void DrawCamera(Engine& engine, const Camera& camera);
+    // Camera::Render: one camera now, between frames.
+    void DrawOneCamera(Engine& engine, Camera& camera);
     void DrawMesh(const MeshItem& item, const Matrix4x4& viewProjection, Vector3 cameraPosition,
                   Color ambient);
     void DrawSprite(const SpriteItem& item, const Matrix4x4& viewProjection);

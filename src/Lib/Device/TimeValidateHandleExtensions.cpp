@@ -1,0 +1,11 @@
+#include "Lib/Device/TimeValidateHandleExtensions.h"
+
+namespace pelto {
+
+void TimeValidateHandleExtensions::StopWaiting(TimeValidateHandle* handle) {
+    if (handle) {
+        handle->Remove();
+    }
+}
+
+} // namespace pelto
