@@ -81,6 +81,29 @@ std::string CheckSettings(const NavMeshBuildSettings& s) {
     return {};
 }
 
+// The height of the grid's bottom. Recast puts walkable ground at the top of the cell it reaches into,
+// up to a cell height above the real surface; so the grid is shifted to have the largest flat
+// ground end just inside a cell, where agents then stand on it, not above it.
+float GridFloor(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s, float lowest) {
+    const std::vector<Vector3>& v = geometry.vertices();
+    const std::vector<int>& t = geometry.triangles();
+    float bestArea = 0, ground = lowest;
+    for (size_t i = 0; i < geometry.walkable().size(); ++i) {
+        const Vector3 a = v[static_cast<size_t>(t[3 * i])], b = v[static_cast<size_t>(t[3 * i + 1])],
+                      c = v[static_cast<size_t>(t[3 * i + 2])];
+        if (!geometry.walkable()[i] || a.y != b.y || b.y != c.y) {
+            continue;
+        }
+        const float area = Vector3::Cross(b - a, c - a).y;
+        if (area > bestArea) {
+            bestArea = area;
+            ground = a.y;
+        }
+    }
+    const float cells = std::ceil((ground - lowest) / s.cellHeight) + 1;
+    return ground - cells * s.cellHeight + 1e-4f * s.cellHeight;
+}
+
 struct BuiltMesh {
     NavMeshPtr mesh;
     int polygons = 0;
@@ -112,7 +135,7 @@ BuiltMesh BuildDetourMesh(const NavMeshGeometry& geometry, const NavMeshBuildSet
     }
     const Vector3 lo = geometry.min(), hi = geometry.max();
     cfg.bmin[0] = lo.x;
-    cfg.bmin[1] = lo.y;
+    cfg.bmin[1] = GridFloor(geometry, s, lo.y);
     cfg.bmin[2] = lo.z;
     cfg.bmax[0] = hi.x;
     cfg.bmax[1] = hi.y + s.agentHeight;
@@ -537,9 +560,11 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) {
     p.maxSpeed = atLeast(maxSpeed, 0.0f);
     p.collisionQueryRange = std::max(p.radius * 12, 1.0f);
     p.pathOptimizationRange = std::max(p.radius * 30, 5.0f);
-    p.separationWeight = 2;
+    // No separation push: it reaches as far as the collision range and holds agents off their
+    // destinations; steering round each other and the crowd's overlap resolution keep them apart.
+    p.separationWeight = 0;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                    DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -698,7 +723,10 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& agent) const {
     }
     const dtCrowdAgent* a = impl_->crowd->getAgent(agent.crowdIndex_);
     if (!a || a->targetState != DT_CROWDAGENT_TARGET_VALID) {
-        return Vector3::Distance(at, agent.destination_);
+        // The crowd plans in its step; until then the way is measured here.
+        float length = 0;
+        return PathLength(at, agent.destination_, &length) ? length
+                                                           : Vector3::Distance(at, agent.destination_);
     }
     return impl_->CorridorLength(*a);
 }
