@@ -1,5 +1,6 @@
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Lifecycle.h"
+#include "Engine/Navigation/NavMesh.h"
 #include "Engine/Navigation/NavMeshGeometry.h"
 #include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/ColliderShape.h"
@@ -139,6 +140,22 @@ TEST_F(NavMeshSurfaceTest, BadBuildSettingsAreRefusedWithAnError) {
     EXPECT_TRUE(log.Contains("too many"));
     surface.settings = NavMeshBuildSettings{};
     EXPECT_TRUE(surface.BuildNavMesh());
+}
+
+TEST_F(NavMeshSurfaceTest, TheNavMeshQuestionsAnswerFromTheCurrentEngine) {
+    Vector3 hit;
+    float length = 0;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3(1, 0, 1), &hit, 1)) << "no mesh yet";
+    Floor();
+    Obstacle("Block", Vector3(0, 0, 0), Vector3(4, 1, 1));
+    Step();
+    ASSERT_TRUE(NavMesh::SamplePosition(Vector3(1, 0.5f, 4), &hit, 1));
+    EXPECT_LT(Vector3::Distance(hit, Vector3(1, 0, 4)), 0.01f);
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3(1, 0, 15), &hit, 1)) << "beyond the floor's edge";
+    ASSERT_TRUE(NavMesh::CalculatePathLength(Vector3(0, 0, -2), Vector3(0, 0, 2), &length));
+    // Round the block's end, which the mesh keeps half a metre from: about 2.7 + 2 + 2.7.
+    EXPECT_GT(length, 6.5f);
+    EXPECT_LT(length, 7.6f);
 }
 
 TEST_F(NavMeshSurfaceTest, GroundParentedUnderTheSurfaceIsWalkableAndARampUpToAPlatformToo) {

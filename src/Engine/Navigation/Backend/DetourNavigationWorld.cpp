@@ -768,8 +768,9 @@ void NavigationWorld::Step(float seconds) {
         return;
     }
     impl_->crowd->update(seconds, nullptr);
-    for (NavMeshAgent* each : agents_) {
-        NavMeshAgent& agent = *each;
+    // By index: a log sink that a warning below reaches may take an agent out.
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& agent = *agents_[i];
         if (agent.crowdIndex_ < 0) {
             continue;
         }
