@@ -332,6 +332,31 @@ TEST_F(NavMeshAgentTest, EachEngineHasItsOwnMeshAndAgents) {
     EXPECT_EQ(World().agentCount(), 1);
 }
 
+TEST_F(NavMeshAgentTest, ACrowdGrowsForManyAgentsAndWideOnesAndEveryoneKeepsWalking) {
+    Floor();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 40; ++i) {
+        auto& a = Agent("A" + std::to_string(i), Vector3(-9.0f + 2 * (i % 10), 0, -9.0f + 1.2f * (i / 10)));
+        a.radius = 0.4f;
+        agents.push_back(&a);
+    }
+    for (size_t i = 0; i < agents.size(); ++i) {
+        ASSERT_TRUE(agents[i]->SetDestination(agents[i]->transform().position() + Vector3(0, 0, 12)));
+    }
+    StepSeconds(1);
+    auto& wide = Agent("Wide", Vector3(0, 0, 8));
+    wide.radius = 3; // wider than any agent before it
+    StepSeconds(0.5);
+    EXPECT_EQ(World().agentsOnMesh(), 41);
+    EXPECT_TRUE(agents.front()->hasPath()) << "the agents on the old crowd still head for their destinations";
+    StepSeconds(8);
+    int arrived = 0;
+    for (auto* a : agents) {
+        arrived += !a->hasPath();
+    }
+    EXPECT_GE(arrived, 36) << "all but a few jostling at the back arrive";
+}
+
 TEST_F(NavMeshAgentTest, ADestinationThatIsNotAPointIsRefusedWithAnError) {
     Floor();
     auto& agent = Agent("Walker", Vector3(0, 0, -5));
