@@ -171,6 +171,7 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
     case FramePhase::Input:
     case FramePhase::Physics:
     case FramePhase::Contacts:
+    case FramePhase::Navigation:
     case FramePhase::Tweens:
     case FramePhase::Streams:
     case FramePhase::Animators:
@@ -181,10 +182,10 @@ int Engine::AddHook(FramePhase phase, Hook hook) {
         break;
     default:
         // Behaviours and routines own the other steps; a hook there would silently never run.
-        throw std::invalid_argument(
-            std::string("the frame runs no hooks in its ") + FramePhaseName(phase) +
-            " step; use Platform, Input, Physics, Contacts, Tweens, Streams, Animators, Particles, "
-            "Cameras, Render or EndOfFrame");
+        throw std::invalid_argument(std::string("the frame runs no hooks in its ") + FramePhaseName(phase) +
+                                    " step; use Platform, Input, Physics, Contacts, Navigation, Tweens, "
+                                    "Streams, Animators, Particles, "
+                                    "Cameras, Render or EndOfFrame");
     }
     if (!hook) {
         throw std::invalid_argument("Engine::AddHook needs a hook, got an empty one");
@@ -335,6 +336,11 @@ void Engine::Frame() {
     {
         PhaseTimer t(profile_, FramePhase::FrameWaits);
         routines_.RunFrameWaits();
+    }
+    {
+        // After the routines too, so a destination set in either is followed this frame.
+        PhaseTimer t(profile_, FramePhase::Navigation);
+        RunHooks(FramePhase::Navigation);
     }
     {
         PhaseTimer t(profile_, FramePhase::Tweens);

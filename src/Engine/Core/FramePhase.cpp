@@ -22,6 +22,8 @@ const char* FramePhaseName(FramePhase phase) {
         return "update";
     case FramePhase::FrameWaits:
         return "frame waits";
+    case FramePhase::Navigation:
+        return "navigation";
     case FramePhase::Tweens:
         return "tweens";
     case FramePhase::Streams:

@@ -14,6 +14,7 @@ enum class FramePhase {
     PhysicsWaits, //   routines waiting for the physics step
     Update,
     FrameWaits, // routines waiting for the next frame, seconds or a condition
+    Navigation, // agents move along the navigation mesh, towards what this frame's code asked for
     Tweens,
     Streams, // per-frame value streams sample, seeing this frame's tweened values
     Animators,
