@@ -23,7 +23,10 @@
 #include "Engine/Render/TrailRenderer.h"
 #include "Engine/Render/WorldText.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/IPointerClickHandler.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Slider.h"
@@ -141,6 +144,27 @@ TemplateRef Marker(const std::string& name) {
 Text& Label(const char* name) {
     return SceneObject::Create(name).AddComponent<Text>();
 }
+
+// A rectangle on the canvas, anchored at a fraction of the screen, `size` canvas units large.
+RectTransform& Place(SceneObject& object, Vector2 anchor, Vector2 size) {
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+// The title: the first tap on the panel itself (not on a control of it) hides it and wakes the stage.
+class TapToStart : public Behaviour, public IPointerClickHandler {
+public:
+    Ref<SceneObject> stageObject;
+    void OnPointerClick(PointerEventData&) override {
+        gameObject().SetActive(false);
+        if (SceneObject* stage = stageObject.Get()) {
+            stage->SetActive(true);
+        }
+    }
+};
 
 } // namespace
 
@@ -352,6 +376,31 @@ RunnerTestStage::RunnerTestStage(Options options) {
     scaler->chest = chest;
     chestText = &SceneObject::Create("ChestRate").AddComponent<WorldText>();
 
+    if (options.canvas) {
+        canvas = &SceneObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<RectTransform>();
+        eventSystem = &SceneObject::Create("EventSystem").AddComponent<EventSystem>();
+        Transform* root = &canvas->transform();
+        buttonContainer->transform().SetParent(root, false);
+        RectTransform& row = buttonContainer->AddComponent<RectTransform>();
+        row.anchorMin = Vector2(0, 0);
+        row.anchorMax = Vector2(1, 0.15f);
+        row.sizeDelta = Vector2(0, 0);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const float x = (static_cast<float>(i) + 0.5f) / static_cast<float>(buttons.size());
+            Place(buttons[i]->gameObject(), Vector2(x, 0.5f), Vector2(90, 90));
+        }
+        attackObject.transform().SetParent(root, false);
+        Place(attackObject, Vector2(0.5f, 0.3f), Vector2(300, 120));
+        attackObject.AddComponent<Image>();
+        restartButton->transform().SetParent(root, false);
+        Place(restartButton->gameObject(), Vector2(0.5f, 0.5f), Vector2(300, 120));
+        restartButton->gameObject().AddComponent<Image>();
+        // Only the result shows the restart button.
+        restartButton->gameObject().SetActive(false);
+    }
+
     SceneObject& managerObject = SceneObject::Create("StageManager");
     manager = &managerObject.AddComponent<StageManager>();
     manager->weaponBtnContainer = buttonContainer;
@@ -377,10 +426,24 @@ RunnerTestStage::RunnerTestStage(Options options) {
     manager->stages = options.stages;
     manager->walkSpd = options.walkSpd;
     manager->attackSpd = options.attackSpd;
+    manager->obstacleInterval = options.obstacleInterval;
     deadMaterial = std::make_shared<Material>();
     manager->actor_dead = deadMaterial;
     manager->stageProgression = progression;
     manager->stage = progression ? progression->Stage() : 1;
+
+    if (options.title) {
+        titlePanel = &SceneObject::Create("TitlePanel", canvas ? &canvas->transform() : nullptr);
+        titlePanel->AddComponent<RectTransform>().Stretch();
+        titlePanel->AddComponent<Image>();
+        // A control of the title: a tap on it must not start the stage.
+        SceneObject& settings = SceneObject::Create("SettingsBtn", &titlePanel->transform());
+        Place(settings, Vector2(0.5f, 0.35f), Vector2(200, 200));
+        settings.AddComponent<Image>();
+        settings.AddComponent<Button>();
+        titlePanel->AddComponent<TapToStart>().stageObject = &managerObject;
+        managerObject.SetActive(false);
+    }
 }
 
 } // namespace pelto::test

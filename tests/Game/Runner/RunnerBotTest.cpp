@@ -1,0 +1,337 @@
+#include "Game/Runner/RunnerBot.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/UI/Button.h"
+#include "Game/Runner/RunnerFixture.h"
+#include "Game/Stage/StageProgression.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pelto {
+namespace {
+
+using test::EnemySpec;
+using test::RunnerTestStage;
+
+// What one whole run looked like from outside.
+struct RunRecord {
+    std::vector<RunnerBot::TapRecord> taps;
+    std::optional<Result> result;
+    int hpAtGoal = -1;
+    int framesToResult = 0;
+    bool operator==(const RunRecord&) const = default;
+};
+
+class RunnerBotTest : public test::RunnerFixture {
+protected:
+    // The stage on a canvas with an event system, and the bot playing it.
+    void BuildWithBot(RunnerTestStage::Options options = {}) {
+        options.canvas = true;
+        Build(std::move(options));
+        SceneObject& botObject = SceneObject::Create("RunnerBot");
+        bot = &botObject.AddComponent<RunnerBot>();
+        bot->stageManager = stage->manager;
+        bot->titlePanel = stage->titlePanel;
+        bot->quitWhenDone = false;
+    }
+
+    // One frame, noting the weapon that beat each obstacle, the weapon changes and the hit points at
+    // the goal.
+    void StepOnce() {
+        Step(1);
+        ++framesPlayed;
+        Player* p = Manager().player.Get();
+        if (!p) {
+            return;
+        }
+        if (hpAtGoal < 0 && Manager().goal && p->crntObstacle.Get() &&
+            &p->crntObstacle->gameObject() == Manager().goal.Get()) {
+            hpAtGoal = p->crntHP;
+        }
+        if (p->crntState == ActorState::Fight && lastState != ActorState::Fight) {
+            atContact.push_back(p->crntWeaponType);
+        }
+        lastState = p->crntState;
+        if (!atGoalSeen() && p->crntWeaponType != lastWeapon) {
+            ++weaponChanges;
+            lastWeapon = p->crntWeaponType;
+        }
+        std::vector<Obstacle*> now = Obstacles();
+        for (size_t k = 0; k < now.size(); ++k) {
+            if (k >= clearedBy.size()) {
+                clearedBy.emplace_back();
+            }
+            if (!clearedBy[k] && now[k]->_collider && !now[k]->_collider->enabled()) {
+                clearedBy[k] = p->crntWeaponType;
+            }
+        }
+    }
+
+    bool PlayToResult(double seconds = 60) {
+        const int frames = static_cast<int>(seconds * 60);
+        for (int i = 0; i < frames && !Manager().result; ++i) {
+            StepOnce();
+        }
+        return Manager().result.has_value();
+    }
+    bool atGoalSeen() const { return hpAtGoal >= 0; }
+
+    int WeaponTaps() const {
+        int n = 0;
+        for (const RunnerBot::TapRecord& t : bot->taps()) {
+            n += t.target != "Title" && t.target != "Attack" ? 1 : 0;
+        }
+        return n;
+    }
+    int TapsOn(const std::string& target) const {
+        int n = 0;
+        for (const RunnerBot::TapRecord& t : bot->taps()) {
+            n += t.target == target ? 1 : 0;
+        }
+        return n;
+    }
+
+    RunnerBot* bot = nullptr;
+    int hpAtGoal = -1;
+    int framesPlayed = 0;
+    int weaponChanges = 0;
+    WeaponType lastWeapon = WeaponType::Fist;
+    ActorState lastState = ActorState::Wait;
+    // The weapon in hand as each fight began.
+    std::vector<WeaponType> atContact;
+    // Per obstacle (goal and rainbow road included), the weapon in hand when its trigger went off.
+    std::vector<std::optional<WeaponType>> clearedBy;
+};
+
+struct KindCase {
+    const char* name;
+    ObstacleType kind;
+    std::vector<EnemySpec> enemies;
+    WeaponType expected;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunnerBotKindTest : public RunnerBotTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(RunnerBotKindTest, ClearsTheObstacleWithTheWeaponThatBeatsItAndLosesNoHitPoint) {
+    const KindCase& c = GetParam();
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"One", {c.kind}}};
+    if (c.kind == ObstacleType::Wall) {
+        options.wallEnemies = c.enemies;
+    } else {
+        options.groupEnemies = c.enemies;
+    }
+    BuildWithBot(options);
+    ASSERT_TRUE(PlayToResult());
+    ASSERT_FALSE(clearedBy.empty());
+    ASSERT_TRUE(clearedBy[0].has_value()) << "the obstacle was never cleared";
+    EXPECT_EQ(*clearedBy[0], c.expected);
+    EXPECT_THAT(atContact, ::testing::ElementsAre(c.expected)) << "the weapon was in hand before the fight";
+    EXPECT_EQ(hpAtGoal, 100);
+    EXPECT_EQ(Manager().result, Result::Perfect);
+    if (!c.enemies.empty()) {
+        EXPECT_EQ(Played("se_block"), 0) << "no blow glances off";
+    }
+    EXPECT_EQ(weaponChanges, WeaponTaps()) << "every weapon tap changed the weapon";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, RunnerBotKindTest,
+    ::testing::Values(
+        // One enemy: the fist fells it and walks on at once, the sword would pause a second.
+        KindCase{"SingleFighter", ObstacleType::Single, {{}}, WeaponType::Fist},
+        // Three: the fist would need three blows; the sword fells them all in one.
+        KindCase{"GroupOfThree", ObstacleType::Group, {{}, {}, {}}, WeaponType::Sword},
+        KindCase{"GroupOfArchersAndWarriors",
+                 ObstacleType::GroupS,
+                 {{EnemyType::Archer}, {EnemyType::Warrior}, {EnemyType::Archer}},
+                 WeaponType::Sword},
+        // Fist and sword glance off a wall with someone inside; only the hammer breaks it.
+        KindCase{"WallWithAWarrior", ObstacleType::Wall, {{EnemyType::Warrior}}, WeaponType::Hammer},
+        KindCase{"WallWithTwo", ObstacleType::Wall, {{}, {EnemyType::Archer}}, WeaponType::Hammer},
+        // Nobody inside: the first blow of anything clears it, and the fist walks on at once.
+        KindCase{"EmptyWall", ObstacleType::Wall, {}, WeaponType::Fist}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunnerBotTest, ClearsAMixedStagePerfectlyWithEveryTapChangingTheWeapon) {
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"Mixed",
+                            {ObstacleType::Single, ObstacleType::Wall, ObstacleType::Group,
+                             ObstacleType::Wall, ObstacleType::GroupS, ObstacleType::Single}}};
+    options.groupEnemies = {{}, {EnemyType::Warrior}, {EnemyType::Archer}};
+    options.wallEnemies = {{EnemyType::Warrior}};
+    BuildWithBot(options);
+    ASSERT_TRUE(PlayToResult());
+    ASSERT_GE(clearedBy.size(), 6u);
+    const std::vector<WeaponType> expected = {WeaponType::Fist,   WeaponType::Hammer, WeaponType::Sword,
+                                              WeaponType::Hammer, WeaponType::Sword,  WeaponType::Fist};
+    EXPECT_EQ(atContact, expected);
+    for (size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_TRUE(clearedBy[k].has_value()) << "obstacle " << k;
+        EXPECT_EQ(*clearedBy[k], expected[k]) << "obstacle " << k;
+    }
+    EXPECT_EQ(Played("se_block"), 0);
+    EXPECT_EQ(hpAtGoal, 100);
+    EXPECT_EQ(Manager().result, Result::Perfect);
+    EXPECT_EQ(weaponChanges, WeaponTaps());
+    EXPECT_EQ(TapsOn("Attack"), 10);
+    EXPECT_EQ(stage->progression->Stage(), 2) << "the stage advanced";
+}
+
+TEST_F(RunnerBotTest, AFasterWeaponWalksTheStretchAndTheRightOneIsBackInHandBeforeTheFight) {
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"Long", {ObstacleType::Group, ObstacleType::Group}}};
+    options.obstacleInterval = 12;
+    // Only the bowgun walks quickly, and it beats nobody.
+    options.walkSpd = {2, 2, 2, 2, 6};
+    BuildWithBot(options);
+    for (int i = 0; i < 60 * 30 && !atGoalSeen(); ++i) {
+        StepOnce();
+    }
+    ASSERT_TRUE(atGoalSeen());
+    EXPECT_THAT(atContact, ::testing::ElementsAre(WeaponType::Sword, WeaponType::Sword));
+    EXPECT_GE(TapsOn("Bowgun"), 2) << "the stretches were walked with the bowgun";
+    EXPECT_EQ(hpAtGoal, 100);
+    EXPECT_EQ(weaponChanges, WeaponTaps());
+}
+
+struct BonusCase {
+    int hp;
+    int taps;
+    Result result;
+};
+
+void PrintTo(const BonusCase& c, std::ostream* os) {
+    *os << c.hp << " hit points";
+}
+
+class RunnerBotBonusTest : public RunnerBotTest, public ::testing::WithParamInterface<BonusCase> {};
+
+TEST_P(RunnerBotBonusTest, TapsTheAttackButtonOnceForEachTargetTheHitPointsPayFor) {
+    const BonusCase& c = GetParam();
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"Empty", {}}};
+    BuildWithBot(options);
+    P().crntHP = c.hp;
+    ASSERT_TRUE(PlayToResult());
+    EXPECT_EQ(bot->bonusCount(), c.taps);
+    EXPECT_EQ(bot->attackTaps(), c.taps);
+    EXPECT_EQ(TapsOn("Attack"), c.taps);
+    EXPECT_EQ(Manager().result, c.result);
+    EXPECT_EQ(Manager().Record().coin, c.hp);
+}
+
+INSTANTIATE_TEST_SUITE_P(HitPointsAtTheGoal, RunnerBotBonusTest,
+                         ::testing::Values(BonusCase{100, 10, Result::Perfect},
+                                           BonusCase{46, 5, Result::Great}, BonusCase{44, 4, Result::Clear},
+                                           BonusCase{4, 0, Result::Clear}));
+
+TEST_F(RunnerBotTest, TheTitleIsTappedOnThePanelNotOnItsControlAndTheStageStarts) {
+    RunnerTestStage::Options options;
+    options.title = true;
+    BuildWithBot(options);
+    Button* settings =
+        stage->titlePanel->transform().Find("SettingsBtn")->gameObject().GetComponent<Button>();
+    int settingsClicks = 0;
+    settings->onClick.AddListener([&settingsClicks] { ++settingsClicks; });
+    StepSeconds(0.4);
+    EXPECT_FALSE(stage->manager->gameObject().activeInHierarchy()) << "the bot waits a moment on the title";
+    ASSERT_TRUE(StepUntil([&] { return stage->manager->gameObject().activeInHierarchy(); }, 3));
+    EXPECT_FALSE(stage->titlePanel->activeInHierarchy());
+    EXPECT_EQ(settingsClicks, 0);
+    EXPECT_EQ(TapsOn("Title"), 1);
+    ASSERT_TRUE(PlayToResult());
+    EXPECT_EQ(Manager().result, Result::Perfect);
+}
+
+TEST_F(RunnerBotTest, AfterTheResultItLingersThenAsksTheEngineToQuit) {
+    BuildWithBot();
+    bot->quitWhenDone = true;
+    bot->lingerSeconds = 1.5f;
+    ASSERT_TRUE(PlayToResult());
+    EXPECT_FALSE(E().quitRequested());
+    StepSeconds(1.4);
+    EXPECT_FALSE(E().quitRequested());
+    StepSeconds(0.2);
+    EXPECT_TRUE(E().quitRequested());
+}
+
+TEST_F(RunnerBotTest, AfterAFailureItQuitsAsWellAndKeepsItsHandsOffTheHiddenButtons) {
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"One", {ObstacleType::Group}}};
+    // Only the fist, and it is far too slow to fell three before they strike.
+    options.weaponButtons = 1;
+    options.attackSpd = {9, 9, 9, 9, 9};
+    BuildWithBot(options);
+    bot->quitWhenDone = true;
+    P().crntHP = 1;
+    ASSERT_TRUE(PlayToResult());
+    EXPECT_EQ(Manager().result, Result::Failure);
+    const size_t tapsAtResult = bot->taps().size();
+    StepSeconds(1.1);
+    EXPECT_TRUE(E().quitRequested());
+    EXPECT_EQ(bot->taps().size(), tapsAtResult);
+}
+
+TEST_F(RunnerBotTest, WithoutTheQuitItStaysOnTheResult) {
+    BuildWithBot();
+    ASSERT_TRUE(PlayToResult());
+    StepSeconds(3);
+    EXPECT_FALSE(E().quitRequested());
+}
+
+class RunnerBotSeedTest : public RunnerBotTest {
+protected:
+    RunRecord RunWithSeed(uint32_t seed) {
+        stage.reset();
+        test::TempDir folder;
+        PeltoStorageManager::Reset();
+        GameDataManager::Reset();
+        Boot(EngineOptions{.seed = seed, .dataFolder = folder.path(), .audio = "null"});
+        hpAtGoal = -1;
+        framesPlayed = 0;
+        weaponChanges = 0;
+        lastWeapon = WeaponType::Fist;
+        lastState = ActorState::Wait;
+        atContact.clear();
+        clearedBy.clear();
+        RunnerTestStage::Options options;
+        options.stages = {Stage{"Archers", {ObstacleType::GroupS, ObstacleType::Wall, ObstacleType::Group}}};
+        options.groupEnemies = {{EnemyType::Archer}, {}, {EnemyType::Archer}, {EnemyType::Warrior}};
+        options.wallEnemies = {{EnemyType::Archer}, {}};
+        // The fist is slow enough that the fights take a while, and the archers' aim and the enemies'
+        // first blows (both drawn from the seed) shape them.
+        options.attackSpd = {1.2f, 2.5f, 1.5f, 1, 1};
+        BuildWithBot(options);
+        RunRecord record;
+        PlayToResult();
+        record.taps = bot->taps();
+        record.result = Manager().result;
+        record.hpAtGoal = hpAtGoal;
+        record.framesToResult = framesPlayed;
+        stage.reset();
+        engine.reset();
+        return record;
+    }
+};
+
+TEST_F(RunnerBotSeedTest, TwoRunsWithOneSeedAreTheSame) {
+    const RunRecord first = RunWithSeed(11);
+    const RunRecord second = RunWithSeed(11);
+    ASSERT_TRUE(first.result.has_value());
+    EXPECT_FALSE(first.taps.empty());
+    EXPECT_EQ(first, second);
+}
+
+} // namespace
+} // namespace pelto
