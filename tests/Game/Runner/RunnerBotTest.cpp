@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ namespace {
 
 using test::EnemySpec;
 using test::RunnerTestStage;
+
+const char* WeaponName(WeaponType weapon) {
+    static const char* const names[] = {"Fist", "Sword", "Hammer", "Spear", "Bowgun"};
+    return names[static_cast<int>(weapon)];
+}
 
 // What one whole run looked like from outside.
 struct RunRecord {
@@ -82,6 +88,23 @@ protected:
     }
     bool atGoalSeen() const { return hpAtGoal >= 0; }
 
+    // A new engine on a new data folder, and nothing noted yet.
+    void Fresh(uint32_t seed = 0) {
+        stage.reset();
+        engine.reset();
+        folder = std::make_unique<test::TempDir>();
+        PeltoStorageManager::Reset();
+        GameDataManager::Reset();
+        Boot(EngineOptions{.seed = seed, .dataFolder = folder->path(), .audio = "null"});
+        hpAtGoal = -1;
+        framesPlayed = 0;
+        weaponChanges = 0;
+        lastWeapon = WeaponType::Fist;
+        lastState = ActorState::Wait;
+        atContact.clear();
+        clearedBy.clear();
+    }
+
     int WeaponTaps() const {
         int n = 0;
         for (const RunnerBot::TapRecord& t : bot->taps()) {
@@ -97,6 +120,7 @@ protected:
         return n;
     }
 
+    std::unique_ptr<test::TempDir> folder;
     RunnerBot* bot = nullptr;
     int hpAtGoal = -1;
     int framesPlayed = 0;
@@ -151,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         // One enemy: the fist fells it and walks on at once, the sword would pause a second.
         KindCase{"SingleFighter", ObstacleType::Single, {{}}, WeaponType::Fist},
         // Three: the fist would need three blows; the sword fells them all in one.
+        // Two: two quick fist blows are over before the sword's pause would be.
+        KindCase{"GroupOfTwo", ObstacleType::Group, {{}, {}}, WeaponType::Fist},
         KindCase{"GroupOfThree", ObstacleType::Group, {{}, {}, {}}, WeaponType::Sword},
         KindCase{"GroupOfArchersAndWarriors",
                  ObstacleType::GroupS,
@@ -204,6 +230,70 @@ TEST_F(RunnerBotTest, AFasterWeaponWalksTheStretchAndTheRightOneIsBackInHandBefo
     EXPECT_EQ(hpAtGoal, 100);
     EXPECT_EQ(weaponChanges, WeaponTaps());
 }
+
+TEST_F(RunnerBotTest, TheDetourThroughTheFasterWeaponReachesTheGoalSooner) {
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"Long", {ObstacleType::Group, ObstacleType::Wall}}};
+    options.obstacleInterval = 12;
+    options.walkSpd = {2, 2, 2, 2, 6};
+    auto framesToGoal = [&](float minGain) {
+        Fresh();
+        BuildWithBot(options);
+        bot->minGainSeconds = minGain;
+        for (int i = 0; i < 60 * 60 && !atGoalSeen(); ++i) {
+            StepOnce();
+        }
+        EXPECT_EQ(hpAtGoal, 100);
+        return framesPlayed;
+    };
+    const int direct = framesToGoal(1000);
+    EXPECT_EQ(TapsOn("Bowgun"), 0) << "no detour is worth a thousand seconds";
+    const int detour = framesToGoal(0.1f);
+    EXPECT_GE(TapsOn("Bowgun"), 2);
+    // Three stretches of about eleven units at three times the speed.
+    EXPECT_LT(detour, direct - 8 * 60);
+}
+
+struct WrongCase {
+    const char* name;
+    ObstacleType kind;
+    WeaponType held;
+    WeaponType expected;
+};
+
+void PrintTo(const WrongCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunnerBotWrongWeaponTest : public RunnerBotTest, public ::testing::WithParamInterface<WrongCase> {};
+
+TEST_P(RunnerBotWrongWeaponTest, AFightBegunWithAWeaponThatNeverClearsSwitchesToOneThatDoes) {
+    const WrongCase& c = GetParam();
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"One", {c.kind}}};
+    options.wallEnemies = {{}, {}};
+    BuildWithBot(options);
+    // The bot looks away until the fight has begun with the wrong weapon.
+    bot->SetEnabled(false);
+    Manager().OnWeaponBtnPressed(static_cast<int>(c.held), false);
+    ASSERT_TRUE(StepUntil([&] { return P().crntState == ActorState::Fight; }, 5));
+    bot->SetEnabled(true);
+    ASSERT_TRUE(StepUntil([&] { return !Obstacles()[0]->IsAlive(); }, 3)) << "the obstacle still stands";
+    EXPECT_EQ(P().crntWeaponType, c.expected);
+    EXPECT_EQ(P().crntHP, 100) << "switched before anyone struck";
+    // One tap put it right (the next may already be the walk on to the goal).
+    ASSERT_FALSE(bot->taps().empty());
+    EXPECT_EQ(bot->taps()[0].target, WeaponName(c.expected));
+    EXPECT_EQ(TapsOn(WeaponName(c.expected)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerBotWrongWeaponTest,
+    ::testing::Values(WrongCase{"HammerOnAGroup", ObstacleType::Group, WeaponType::Hammer, WeaponType::Sword},
+                      WrongCase{"SpearOnAGroup", ObstacleType::Group, WeaponType::Spear, WeaponType::Sword},
+                      WrongCase{"SwordOnAWall", ObstacleType::Wall, WeaponType::Sword, WeaponType::Hammer},
+                      WrongCase{"FistOnAWall", ObstacleType::Wall, WeaponType::Fist, WeaponType::Hammer}),
+    [](const ::testing::TestParamInfo<WrongCase>& info) { return std::string(info.param.name); });
 
 struct BonusCase {
     int hp;
@@ -293,18 +383,7 @@ TEST_F(RunnerBotTest, WithoutTheQuitItStaysOnTheResult) {
 class RunnerBotSeedTest : public RunnerBotTest {
 protected:
     RunRecord RunWithSeed(uint32_t seed) {
-        stage.reset();
-        test::TempDir folder;
-        PeltoStorageManager::Reset();
-        GameDataManager::Reset();
-        Boot(EngineOptions{.seed = seed, .dataFolder = folder.path(), .audio = "null"});
-        hpAtGoal = -1;
-        framesPlayed = 0;
-        weaponChanges = 0;
-        lastWeapon = WeaponType::Fist;
-        lastState = ActorState::Wait;
-        atContact.clear();
-        clearedBy.clear();
+        Fresh(seed);
         RunnerTestStage::Options options;
         options.stages = {Stage{"Archers", {ObstacleType::GroupS, ObstacleType::Wall, ObstacleType::Group}}};
         options.groupEnemies = {{EnemyType::Archer}, {}, {EnemyType::Archer}, {EnemyType::Warrior}};
@@ -319,8 +398,6 @@ protected:
         record.result = Manager().result;
         record.hpAtGoal = hpAtGoal;
         record.framesToResult = framesPlayed;
-        stage.reset();
-        engine.reset();
         return record;
     }
 };
