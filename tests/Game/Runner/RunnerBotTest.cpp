@@ -382,15 +382,23 @@ TEST_F(RunnerBotTest, WithoutTheQuitItStaysOnTheResult) {
 
 class RunnerBotSeedTest : public RunnerBotTest {
 protected:
-    RunRecord RunWithSeed(uint32_t seed) {
+    // With every weapon the bot fells each obstacle before anyone strikes. With the fist alone the
+    // fights last, and when the enemies strike (their first blows, the archers' aim: all drawn from
+    // the seed) decides how many hit points reach the goal.
+    RunRecord RunWithSeed(uint32_t seed, bool fistOnly) {
         Fresh(seed);
         RunnerTestStage::Options options;
-        options.stages = {Stage{"Archers", {ObstacleType::GroupS, ObstacleType::Wall, ObstacleType::Group}}};
-        options.groupEnemies = {{EnemyType::Archer}, {}, {EnemyType::Archer}, {EnemyType::Warrior}};
-        options.wallEnemies = {{EnemyType::Archer}, {}};
-        // The fist is slow enough that the fights take a while, and the archers' aim and the enemies'
-        // first blows (both drawn from the seed) shape them.
-        options.attackSpd = {1.2f, 2.5f, 1.5f, 1, 1};
+        if (fistOnly) {
+            options.stages = {Stage{"Long", {ObstacleType::GroupS, ObstacleType::Group}}};
+            options.groupEnemies = {{EnemyType::Archer}, {}, {EnemyType::Warrior}, {EnemyType::Archer}};
+            options.weaponButtons = 1;
+            options.attackSpd = {1.2f, 1, 1, 1, 1};
+        } else {
+            options.stages = {
+                Stage{"Mixed", {ObstacleType::GroupS, ObstacleType::Wall, ObstacleType::Group}}};
+            options.groupEnemies = {{EnemyType::Archer}, {}, {EnemyType::Warrior}};
+            options.wallEnemies = {{EnemyType::Archer}, {}};
+        }
         BuildWithBot(options);
         RunRecord record;
         PlayToResult();
@@ -403,11 +411,22 @@ protected:
 };
 
 TEST_F(RunnerBotSeedTest, TwoRunsWithOneSeedAreTheSame) {
-    const RunRecord first = RunWithSeed(11);
-    const RunRecord second = RunWithSeed(11);
-    ASSERT_TRUE(first.result.has_value());
-    EXPECT_FALSE(first.taps.empty());
-    EXPECT_EQ(first, second);
+    for (bool fistOnly : {false, true}) {
+        const RunRecord first = RunWithSeed(11, fistOnly);
+        const RunRecord second = RunWithSeed(11, fistOnly);
+        ASSERT_TRUE(first.result.has_value());
+        EXPECT_FALSE(first.taps.empty());
+        EXPECT_EQ(first, second) << (fistOnly ? "with the fist alone" : "with every weapon");
+    }
+}
+
+TEST_F(RunnerBotSeedTest, TheSeedShapesALongFight) {
+    const RunRecord first = RunWithSeed(11, true);
+    bool differs = false;
+    for (uint32_t seed : {12u, 13u, 14u, 15u, 16u}) {
+        differs = differs || !(RunWithSeed(seed, true) == first);
+    }
+    EXPECT_TRUE(differs) << "the same-seed check would see nothing if nothing were drawn";
 }
 
 } // namespace

@@ -92,11 +92,12 @@ Animator& AddModel(SceneObject& root, const std::string& hitEvent) {
     return animator;
 }
 
-void BuildEnemy(SceneObject& parent, EnemyType type, Vector3 local) {
+void BuildEnemy(SceneObject& parent, EnemyType type, Vector3 local, float attackSpd = 2) {
     SceneObject& root = SceneObject::Create("Enemy", &parent.transform());
     root.transform().SetLocalPosition(local);
     Enemy& enemy = root.AddComponent<Enemy>();
     enemy.enemyType = type;
+    enemy.attackSpd = attackSpd;
     BoxCollider& own = root.AddComponent<BoxCollider>();
     own.SetSize(Vector3(0.6f, 1.8f, 0.6f));
     own.SetCenter(Vector3(0, 0.9f, 0));
@@ -275,7 +276,7 @@ TemplateRef ObstacleTemplate(const std::string& name, int kind, const std::vecto
         AddTrigger(root);
         for (size_t i = 0; i < enemies.size(); ++i) {
             const float x = (static_cast<float>(i) - static_cast<float>(enemies.size() - 1) * 0.5f) * 1.2f;
-            BuildEnemy(root, enemies[i].type, Vector3(x, 0, -1.5f));
+            BuildEnemy(root, enemies[i].type, Vector3(x, 0, -1.5f), enemies[i].attackSpd);
         }
         for (int i = 0; wall && i < wallPieces; ++i) {
             SceneObject& piece = SceneObject::Create("Piece", &root.transform());

@@ -54,6 +54,8 @@ int ArrowLayer();
 // What the templates are made of. An enemy stands in an obstacle 1.5 units behind its trigger.
 struct EnemySpec {
     EnemyType type = EnemyType::Fist;
+    // Seconds between its blows.
+    float attackSpd = 2;
 };
 TemplateRef PlayerTemplate();
 TemplateRef ArrowTemplate();
