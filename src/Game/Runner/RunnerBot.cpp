@@ -85,11 +85,16 @@ float RunnerBot::Outlook::Cost() const {
     return clears ? hits * kSecondsPerHit + seconds : kNever + hits;
 }
 
-std::optional<int> RunnerBot::BlowsToClear(Obstacle& obstacle, WeaponType weapon) {
+int RunnerBot::Standing(const Obstacle& obstacle) {
     int alive = 0;
     for (const Ref<Enemy>& enemy : obstacle.enemies) {
         alive += enemy && enemy->isAlive ? 1 : 0;
     }
+    return alive;
+}
+
+std::optional<int> RunnerBot::BlowsToClear(Obstacle& obstacle, WeaponType weapon) {
+    const int alive = Standing(obstacle);
     if (alive == 0) {
         // Nobody stands in it: the first blow of anything clears the way.
         return 1;
@@ -162,23 +167,55 @@ RunnerBot::Outlook RunnerBot::Foresee(Obstacle& obstacle, WeaponType weapon, flo
     return out;
 }
 
-WeaponType RunnerBot::ChooseWeapon(Obstacle& obstacle) const {
+WeaponType RunnerBot::ChooseWeapon(Obstacle& obstacle, float distance) const {
+    const StageManager* manager = stageManager.Get();
+    WeaponType fastest = WeaponType::Fist;
+    for (int i = 0; manager && i < WeaponTypeCount; ++i) {
+        if (WalkSpeed(*manager, static_cast<WeaponType>(i)) > WalkSpeed(*manager, fastest)) {
+            fastest = static_cast<WeaponType>(i);
+        }
+    }
+    const float fastSpeed = manager ? WalkSpeed(*manager, fastest) : 0;
+    const float fastInterval = manager ? manager->attackSpd[static_cast<size_t>(fastest)] : 0;
+    const float latency = Latency();
     WeaponType best = WeaponType::Fist;
     float bestCost = std::numeric_limits<float>::infinity();
+    float bestCarried = std::numeric_limits<float>::infinity();
     for (int i = 0; i < WeaponTypeCount; ++i) {
         const auto weapon = static_cast<WeaponType>(i);
-        const float cost = Foresee(obstacle, weapon, 0, false).Cost();
+        float cost = Foresee(obstacle, weapon, 0, false).Cost();
+        if (manager && distance > 0) {
+            // The stretch is walked with the fastest weapon but for the last bit, where this one is
+            // back in hand.
+            const float speed = WalkSpeed(*manager, weapon);
+            const float tail =
+                weapon == fastest ? distance : std::min(distance, (fastSpeed + speed) * latency);
+            cost += TimeToWalk(tail, speed) + TimeToWalk(distance - tail, fastSpeed);
+        }
         if (cost < bestCost) {
             bestCost = cost;
             best = weapon;
         }
+        if (manager && weapon != fastest) {
+            // Or the fastest walks all the way and this one is taken once the fight has begun: the
+            // switch costs the tap, and the difference when this one's interval is the longer.
+            const float interval = manager->attackSpd[static_cast<size_t>(weapon)];
+            const float delay = FightLatency() + std::max(0.0f, interval - fastInterval);
+            bestCarried = std::min(bestCarried, TimeToWalk(distance, fastSpeed) +
+                                                    Foresee(obstacle, weapon, delay, false).Cost());
+        }
     }
-    return best;
+    // Like any detour, carrying the fastest must gain enough.
+    return bestCarried < bestCost - minGainSeconds ? fastest : best;
+}
+
+float RunnerBot::FightLatency() const {
+    // A tap is pressed after this frame, lifted after the next and clicks in the one after.
+    return 3 * std::max(Time::DeltaTime(), 1.0f / 120);
 }
 
 float RunnerBot::Latency() const {
-    // A tap is pressed after this frame, lifted after the next and clicks in the one after.
-    return 3 * std::max(Time::DeltaTime(), 1.0f / 120) + switchMargin;
+    return FightLatency() + switchMargin;
 }
 
 float RunnerBot::WalkSpeed(const StageManager& manager, WeaponType weapon) const {
@@ -354,7 +391,7 @@ void RunnerBot::Fighting(StageManager& manager, Player& player, Obstacle& obstac
         // A switch sets the timer to the interval put away: a quicker weapon swings as soon as it is
         // in hand, a slower one after the difference.
         const float interval = manager.attackSpd[static_cast<size_t>(weapon)];
-        const float delay = Latency() + std::max(0.0f, interval - heldInterval);
+        const float delay = FightLatency() + std::max(0.0f, interval - heldInterval);
         const float cost = Foresee(obstacle, weapon, delay, true).Cost();
         if (cost < bestCost) {
             bestCost = cost;
@@ -431,7 +468,15 @@ void RunnerBot::Walking(StageManager& manager, Player& player) {
         return;
     }
 
-    const WeaponType needed = ChooseWeapon(*next);
+    // Chosen once per obstacle, from afar, so that the choice does not drift as the distance shrinks;
+    // chosen again when who stands in it changes.
+    const int standing = Standing(*next);
+    if (plannedFor_.Get() != next || plannedStanding_ != standing) {
+        plannedFor_ = next;
+        plannedStanding_ = standing;
+        planned_ = ChooseWeapon(*next, distance);
+    }
+    const WeaponType needed = planned_;
     const float neededSpeed = WalkSpeed(manager, needed);
     if (held != needed && heldSpeed > neededSpeed && distance > heldSpeed * latency) {
         // Walking with something quicker: keep it while there is room to switch back in time.

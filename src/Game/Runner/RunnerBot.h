@@ -55,11 +55,15 @@ public:
     // Blows `weapon` needs to clear `obstacle` as it stands now; none when it never clears it (a
     // hammer on a group, a fist or sword on a wall with someone inside, a spear or bowgun on anybody).
     static std::optional<int> BlowsToClear(Obstacle& obstacle, WeaponType weapon);
+    // The enemies of `obstacle` still alive.
+    static int Standing(const Obstacle& obstacle);
 
-    // The weapon the bot brings to an obstacle it has not reached yet: the one that clears it without
-    // a hit taken, soonest counting the pause after the killing blow; when every weapon is hit, the one
-    // hit least.
-    WeaponType ChooseWeapon(Obstacle& obstacle) const;
+    // The weapon the bot brings to an obstacle `distance` ahead that it has not reached yet: the one
+    // that clears it without a hit taken, soonest counting the last bit of the walk there (the rest is
+    // walked with the fastest weapon) and the pause after the killing blow; when every weapon is hit,
+    // the one hit least. It is the fastest walker instead when carrying that all the way and switching
+    // once the fight has begun comes sooner still.
+    WeaponType ChooseWeapon(Obstacle& obstacle, float distance = 0) const;
 
 private:
     struct Outlook {
@@ -79,6 +83,8 @@ private:
     void Walking(StageManager& manager, Player& player);
     void LearnHitMoment(const Player& player);
     Obstacle* NextObstacle(StageManager& manager, const Player& player, float& distance) const;
+    // Seconds from deciding on a tap to its effect; with the margin for a switch made while walking.
+    float FightLatency() const;
     float Latency() const;
     float WalkSpeed(const StageManager& manager, WeaponType weapon) const;
 
@@ -101,6 +107,10 @@ private:
     std::optional<int> bonusCount_;
     int attackTaps_ = 0;
     bool warnedNoPoint_ = false;
+    // The weapon chosen for the obstacle ahead, and how many stood in it then.
+    Ref<Obstacle> plannedFor_;
+    int plannedStanding_ = -1;
+    WeaponType planned_ = WeaponType::Fist;
     // Watching a swing for its hit moment.
     bool wasAttacking_ = false;
     bool swingArmed_ = false;

@@ -218,8 +218,10 @@ TEST_F(RunnerBotTest, AFasterWeaponWalksTheStretchAndTheRightOneIsBackInHandBefo
     RunnerTestStage::Options options;
     options.stages = {Stage{"Long", {ObstacleType::Group, ObstacleType::Group}}};
     options.obstacleInterval = 12;
-    // Only the bowgun walks quickly, and it beats nobody.
+    // Only the bowgun walks quickly, and it beats nobody. Its interval is short: carried into the
+    // fight, the sword would swing only after the difference.
     options.walkSpd = {2, 2, 2, 2, 6};
+    options.attackSpd = {0.5f, 1.5f, 1.5f, 1, 0.2f};
     BuildWithBot(options);
     for (int i = 0; i < 60 * 30 && !atGoalSeen(); ++i) {
         StepOnce();
@@ -252,6 +254,41 @@ TEST_F(RunnerBotTest, TheDetourThroughTheFasterWeaponReachesTheGoalSooner) {
     EXPECT_GE(TapsOn("Bowgun"), 2);
     // Three stretches of about eleven units at three times the speed.
     EXPECT_LT(detour, direct - 8 * 60);
+}
+
+TEST_F(RunnerBotTest, AWeaponThatBarelyWalksIsTakenOnlyOnceTheFightHasBegun) {
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"One", {ObstacleType::Single}}};
+    // The fist fells the lone fighter soonest, but it crawls: the sword walks there, and the switch
+    // at the fight costs nothing since the fist's interval is the shorter.
+    options.walkSpd = {0.1f, 3, 2, 1, 1};
+    BuildWithBot(options);
+    ASSERT_TRUE(PlayToResult());
+    EXPECT_THAT(atContact, ::testing::ElementsAre(WeaponType::Sword));
+    ASSERT_FALSE(clearedBy.empty());
+    EXPECT_EQ(clearedBy[0], WeaponType::Fist);
+    EXPECT_EQ(TapsOn("Fist"), 1);
+    EXPECT_EQ(hpAtGoal, 100);
+    EXPECT_EQ(weaponChanges, WeaponTaps());
+    EXPECT_EQ(Manager().result, Result::Perfect);
+}
+
+TEST_F(RunnerBotTest, TheFastestWalkerIsCarriedIntoTheFightWhenTheSwitchThereCostsNothing) {
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"Long", {ObstacleType::Single, ObstacleType::Single}}};
+    options.obstacleInterval = 12;
+    // The bowgun walks three times as fast and swings no quicker than the fist, which then strikes
+    // as soon as it is in hand.
+    options.walkSpd = {2, 2, 2, 2, 6};
+    options.attackSpd = {0.5f, 1, 1.5f, 1, 1};
+    BuildWithBot(options);
+    ASSERT_TRUE(PlayToResult());
+    EXPECT_THAT(atContact, ::testing::ElementsAre(WeaponType::Bowgun, WeaponType::Bowgun));
+    ASSERT_GE(clearedBy.size(), 2u);
+    EXPECT_EQ(clearedBy[0], WeaponType::Fist);
+    EXPECT_EQ(clearedBy[1], WeaponType::Fist);
+    EXPECT_EQ(hpAtGoal, 100);
+    EXPECT_EQ(weaponChanges, WeaponTaps());
 }
 
 struct WrongCase {
