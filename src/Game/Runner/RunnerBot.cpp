@@ -376,7 +376,7 @@ void RunnerBot::Play(StageManager& manager, Player& player) {
 
 void RunnerBot::Fighting(StageManager& manager, Player& player, Obstacle& obstacle) {
     const WeaponType held = player.crntWeaponType;
-    const float heldInterval = manager.attackSpd[static_cast<size_t>(held)];
+    const float heldInterval = player.attackSpd;
     // The swing under way lands a hit moment after it began; otherwise the next starts on the timer.
     const float heldDelay = player.isAttacking ? -std::min(hitSeconds, clock_ - swingStart_)
                                                : std::max(0.0f, heldInterval - player.attackTimer);
