@@ -3,7 +3,11 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
 #include "Game/Runner/RunnerFixture.h"
+#include "Game/Runner/WeaponBtn.h"
 #include "Game/Stage/StageProgression.h"
 
 #include <gmock/gmock.h>
@@ -289,6 +293,40 @@ TEST_F(RunnerBotTest, TheFastestWalkerIsCarriedIntoTheFightWhenTheSwitchThereCos
     EXPECT_EQ(clearedBy[1], WeaponType::Fist);
     EXPECT_EQ(hpAtGoal, 100);
     EXPECT_EQ(weaponChanges, WeaponTaps());
+}
+
+TEST_F(RunnerBotTest, AButtonPartlyCoveredIsTappedWhereItShowsAndOneFullyCoveredNotAtAll) {
+    for (const bool full : {false, true}) {
+        Fresh();
+        BuildWithBot();
+        // Something of the interface lies over the sword's button: its middle, or all of it.
+        Button& swordButton = *stage->buttons[1]->_btn;
+        const Rect under = swordButton.GetComponent<RectTransform>()->screenRect();
+        SceneObject& coverObject = SceneObject::Create("Cover", &stage->canvas->transform());
+        Image& cover = coverObject.AddComponent<Image>();
+        cover.screenRect = full ? under
+                                : Rect(under.Center() - Vector2(under.width * 0.1f, under.height * 0.1f),
+                                       Vector2(under.width * 0.2f, under.height * 0.2f));
+        int coverClicks = 0;
+        coverObject.AddComponent<Button>().onClick.AddListener([&coverClicks] { ++coverClicks; });
+        Step(1);
+        const std::vector<RaycastResult> hits = stage->eventSystem->RaycastAll(under.Center());
+        ASSERT_FALSE(hits.empty());
+        ASSERT_EQ(hits.front().gameObject(), &coverObject) << "the cover lies on top";
+
+        ASSERT_TRUE(PlayToResult());
+        EXPECT_EQ(coverClicks, 0);
+        EXPECT_EQ(hpAtGoal, 100) << "the group falls before it strikes, by the sword or else the fist";
+        EXPECT_EQ(weaponChanges, WeaponTaps()) << "no tap went astray";
+        if (full) {
+            EXPECT_EQ(TapsOn("Sword"), 0);
+            EXPECT_EQ(clearedBy[0], WeaponType::Fist);
+            EXPECT_TRUE(log.Contains("cannot be tapped"));
+        } else {
+            EXPECT_EQ(TapsOn("Sword"), 1);
+            EXPECT_EQ(clearedBy[0], WeaponType::Sword);
+        }
+    }
 }
 
 struct WrongCase {

@@ -25,6 +25,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/IPointerClickHandler.h"
 #include "Engine/UI/Image.h"
@@ -380,6 +381,9 @@ RunnerTestStage::RunnerTestStage(Options options) {
     if (options.canvas) {
         canvas = &SceneObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
+        // Laid out for a taller phone than the screen, as the game's own canvases are: the buttons'
+        // screen spots are scaled.
+        canvas->AddComponent<CanvasScaler>().referenceResolution = Vector2(750, 1334);
         canvas->AddComponent<RectTransform>();
         eventSystem = &SceneObject::Create("EventSystem").AddComponent<EventSystem>();
         Transform* root = &canvas->transform();
