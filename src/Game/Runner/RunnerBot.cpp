@@ -38,6 +38,9 @@ constexpr float kNever = 1e9f;
 constexpr float kPauseAfterKill = 1;
 // How long a title tap may take to start the stage before another spot is tried.
 constexpr float kTitleRetrySeconds = 0.5f;
+// How long the rainbow road may show its button with every counted tap taken before it is taken to
+// wait for another: far longer than a knock-down takes.
+constexpr float kRoadStuckSeconds = 2;
 
 const char* WeaponName(WeaponType weapon) {
     static constexpr std::array<const char*, WeaponTypeCount> names = {"Fist", "Sword", "Hammer", "Spear",
@@ -350,11 +353,25 @@ bool RunnerBot::FindTitlePoint(Vector2& out) {
 void RunnerBot::RainbowRoad(StageManager& manager) {
     Button* attack = manager.attackBtn.Get();
     if (!attack || !attack->gameObject().activeInHierarchy() || phase_ != TapPhase::None) {
+        roadIdleSince_ = -1;
         return;
     }
     // A tap while the last one still waits to be taken would be lost in the same flag.
-    if (attackTaps_ >= *bonusCount_ || manager.attackFlag) {
+    if (manager.attackFlag) {
+        roadIdleSince_ = -1;
         return;
+    }
+    if (attackTaps_ >= *bonusCount_) {
+        // Every tap counted for is taken, yet the button stays: the hit points fell between the goal
+        // and the count (a blow already under way). The road waits for one more.
+        if (roadIdleSince_ < 0) {
+            roadIdleSince_ = clock_;
+        }
+        if (clock_ - roadIdleSince_ < kRoadStuckSeconds) {
+            return;
+        }
+        Log::Warning("[RunnerBot] the rainbow road still waits for a tap: one more");
+        roadIdleSince_ = -1;
     }
     if (TapButton(*attack, "Attack")) {
         ++attackTaps_;

@@ -106,6 +106,7 @@ private:
     float doneSeconds_ = 0;
     std::optional<int> bonusCount_;
     int attackTaps_ = 0;
+    float roadIdleSince_ = -1;
     bool warnedNoPoint_ = false;
     // The weapon chosen for the obstacle ahead, and how many stood in it then.
     Ref<Obstacle> plannedFor_;

@@ -392,6 +392,7 @@ TEST_P(RunnerBotBonusTest, TapsTheAttackButtonOnceForEachTargetTheHitPointsPayFo
     EXPECT_EQ(bot->bonusCount(), c.taps);
     EXPECT_EQ(bot->attackTaps(), c.taps);
     EXPECT_EQ(TapsOn("Attack"), c.taps);
+    EXPECT_EQ(WeaponTaps(), 0) << "the fist walks fastest to the goal, and after it the buttons are gone";
     EXPECT_EQ(Manager().result, c.result);
     EXPECT_EQ(Manager().Record().coin, c.hp);
 }
@@ -453,6 +454,36 @@ TEST_F(RunnerBotTest, WithoutTheQuitItStaysOnTheResult) {
     ASSERT_TRUE(PlayToResult());
     StepSeconds(3);
     EXPECT_FALSE(E().quitRequested());
+}
+
+// Takes hit points from the player in the frame it touches the goal, after the door has counted the
+// rainbow road's targets: a blow that lands in that very frame.
+class LateBlow : public Behaviour {
+public:
+    Ref<StageManager> manager;
+    int amount = 10;
+    bool dealt = false;
+    void Update() override {
+        Player* p = manager ? manager->player.Get() : nullptr;
+        if (!dealt && p && p->crntObstacle && &p->crntObstacle->gameObject() == manager->goal.Get()) {
+            p->crntHP -= amount;
+            dealt = true;
+        }
+    }
+};
+
+TEST_F(RunnerBotTest, WhenTheRoadWaitsForMoreTapsThanItCountedItTapsOnceMore) {
+    RunnerTestStage::Options options;
+    options.stages = {Stage{"Empty", {}}};
+    BuildWithBot(options);
+    LateBlow& blow = SceneObject::Create("LateBlow").AddComponent<LateBlow>();
+    blow.manager = stage->manager;
+    ASSERT_TRUE(PlayToResult());
+    ASSERT_TRUE(blow.dealt);
+    EXPECT_EQ(bot->bonusCount(), 9) << "counted after the blow";
+    EXPECT_EQ(TapsOn("Attack"), 10) << "the road took ten, as the door had counted";
+    EXPECT_EQ(Manager().result, Result::Perfect);
+    EXPECT_TRUE(log.Contains("still waits for a tap"));
 }
 
 class RunnerBotSeedTest : public RunnerBotTest {
