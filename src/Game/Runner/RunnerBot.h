@@ -17,11 +17,13 @@ class Player;
 class SceneObject;
 class StageManager;
 
-// Plays a runner stage the way a good player would, through the engine's input only: it taps the
-// title to start, taps the weapon buttons so that each obstacle meets the weapon that beats it
-// soonest without being hit (and walks the stretches between with the fastest walker when the detour
-// pays), and on the rainbow road taps the attack button once for each target the hit points pay for.
-// It never taps without an effect. When the result is up it can ask the engine to quit.
+// Plays a runner stage the way a good player would, through the engine's input only (presses and lifts
+// at the screen spots of the real buttons): it taps the title to start, taps the weapon buttons so that
+// each obstacle meets the weapon that beats it soonest without being hit (walking the stretches between
+// with the fastest walker when the detour pays, and switching in a fight when another weapon would end
+// it sooner), and on the rainbow road taps the attack button once for each target the hit points pay
+// for. Every tap changes something. When the result is up it can ask the engine to quit. It draws no
+// random numbers: a run depends on the engine's seed alone.
 class RunnerBot : public Behaviour {
 public:
     Ref<StageManager> stageManager;
@@ -33,7 +35,7 @@ public:
     float switchMargin = 0.15f;
     // A detour through a faster-walking weapon must gain at least this many seconds.
     float minGainSeconds = 0.1f;
-    // Seconds from the start of a swing to its hit; measured on the first swing the bot sees.
+    // Seconds from the start of a swing to its hit; measured again on every swing the bot sees.
     float hitSeconds = 0.3f;
     bool quitWhenDone = true;
     // Seconds the result stays up before quitting.

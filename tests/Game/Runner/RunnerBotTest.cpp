@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -136,6 +137,58 @@ protected:
     // Per obstacle (goal and rainbow road included), the weapon in hand when its trigger went off.
     std::vector<std::optional<WeaponType>> clearedBy;
 };
+
+struct BlowsCase {
+    const char* name;
+    ObstacleType kind;
+    std::vector<EnemySpec> enemies;
+    int deadFirst;
+    // By weapon, in WeaponType order: the blows that clear it, or 0 for never.
+    std::array<int, WeaponTypeCount> blows;
+};
+
+void PrintTo(const BlowsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunnerBotBlowsTest : public RunnerBotTest, public ::testing::WithParamInterface<BlowsCase> {};
+
+TEST_P(RunnerBotBlowsTest, TheBlowsItCountsAreTheBlowsTheObstacleTakes) {
+    const BlowsCase& c = GetParam();
+    for (int w = 0; w < WeaponTypeCount; ++w) {
+        Fresh();
+        RunnerTestStage::Options options;
+        options.stages = {Stage{"One", {c.kind}}};
+        (c.kind == ObstacleType::Wall ? options.wallEnemies : options.groupEnemies) = c.enemies;
+        Build(options);
+        Step(1);
+        Obstacle& obstacle = *Obstacles()[0];
+        for (int k = 0; k < c.deadFirst; ++k) {
+            obstacle.enemies[static_cast<size_t>(k)]->TakeDamage(1);
+        }
+        const auto weapon = static_cast<WeaponType>(w);
+        const std::optional<int> counted = RunnerBot::BlowsToClear(obstacle, weapon);
+        EXPECT_EQ(counted.value_or(0), c.blows[static_cast<size_t>(w)]) << WeaponName(weapon);
+        // The game's own rules, blow by blow.
+        int taken = 0;
+        while (obstacle._collider->enabled() && taken < 6) {
+            obstacle.TakeDamage(weapon);
+            ++taken;
+        }
+        EXPECT_EQ(obstacle._collider->enabled() ? 0 : taken, c.blows[static_cast<size_t>(w)])
+            << WeaponName(weapon);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WeaponRules, RunnerBotBlowsTest,
+    ::testing::Values(BlowsCase{"GroupOfThree", ObstacleType::Group, {{}, {}, {}}, 0, {3, 1, 0, 0, 0}},
+                      BlowsCase{"GroupOfThreeOneDown", ObstacleType::Group, {{}, {}, {}}, 1, {2, 1, 0, 0, 0}},
+                      BlowsCase{"EmptyGroup", ObstacleType::Group, {}, 0, {1, 1, 1, 1, 1}},
+                      BlowsCase{
+                          "WallWithTwo", ObstacleType::Wall, {{}, {EnemyType::Archer}}, 0, {0, 0, 1, 0, 0}},
+                      BlowsCase{"EmptyWall", ObstacleType::Wall, {}, 0, {1, 1, 1, 1, 1}}),
+    [](const ::testing::TestParamInfo<BlowsCase>& info) { return std::string(info.param.name); });
 
 struct KindCase {
     const char* name;

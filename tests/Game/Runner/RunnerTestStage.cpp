@@ -52,6 +52,9 @@
 #include "Lib/Device/VibrationManager.h"
 #include "Lib/Sound/SoundManager.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace pelto::test {
 
 namespace {
@@ -419,7 +422,11 @@ RunnerTestStage::RunnerTestStage(Options options) {
     manager->playerContainer = &SceneObject::Create("PlayerContainer").transform();
     manager->obstacleContainer = &SceneObject::Create("Obstacles").transform();
     manager->actor_player = PlayerTemplate();
-    manager->obstacle_single = ObstacleTemplate("Single", 0, {options.groupEnemies.front()});
+    // A single holds the first of the group's enemies (none when the group is empty).
+    std::vector<EnemySpec> single(options.groupEnemies.begin(),
+                                  options.groupEnemies.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(
+                                                                     1, options.groupEnemies.size())));
+    manager->obstacle_single = ObstacleTemplate("Single", 0, single);
     manager->obstacle_group = ObstacleTemplate("Group", 1, options.groupEnemies);
     manager->obstacle_groupS = ObstacleTemplate("GroupS", 2, options.groupEnemies);
     manager->obstacle_wall = ObstacleTemplate("Wall", 3, options.wallEnemies, 3);
