@@ -1,5 +1,6 @@
 #include "Engine/Physics/Ragdoll.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Physics/BoxCollider.h"
@@ -20,10 +21,17 @@ namespace pelto {
 
 namespace {
 
-// Damping that keeps a thrown body from tumbling for ever without making it float: the limbs lose
-// their spin within a second or so of landing.
-constexpr float kDrag = 0.05f;
+// Air drag that keeps a hard knock-back to a few metres of flight, and damping that lets the limbs
+// lose their spin soon after landing. Limbs may spin faster than the usual cap: clipping their spin
+// after each step would tear them from their joints.
+constexpr float kDrag = 1.5f;
 constexpr float kAngularDrag = 0.8f;
+constexpr float kMaxSpin = 30;
+// A limp body that has nearly stopped for a while is put to sleep as a whole: jointed limbs on the
+// floor otherwise tremble on for seconds below what the eye can follow.
+constexpr float kSettleSpeed = 0.3f;
+constexpr float kSettleSpin = 2.0f;
+constexpr float kSettleSeconds = 0.5f;
 
 bool Positive(float v) {
     return v > 0 && std::isfinite(v);
@@ -117,6 +125,8 @@ void Ragdoll::Build(std::span<const RagdollPart> parts) {
         body.SetMass(p.mass);
         body.SetDrag(kDrag);
         body.SetAngularDrag(kAngularDrag);
+        body.SetMaxAngularVelocity(kMaxSpin);
+        body.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
         Collider* collider = nullptr;
         if (p.shape == RagdollPart::Shape::Box) {
             auto& box = o.AddComponent<BoxCollider>();
@@ -134,6 +144,11 @@ void Ragdoll::Build(std::span<const RagdollPart> parts) {
         for (const Ref<Collider>& other : colliders_) {
             Physics::IgnoreCollision(*collider, *other.Get());
         }
+        // A thin limb barely resists a spin about its length: a push at its surface would spin it
+        // faster than its joints can pass on. It turns like a ball of its size instead.
+        const Vector3 inertia = body.inertiaTensor();
+        const float most = std::max({inertia.x, inertia.y, inertia.z});
+        body.SetInertiaTensor(Vector3(most, most, most));
         bodies_.emplace_back(&body);
         colliders_.emplace_back(collider);
         if (p.parent < 0) {
@@ -211,7 +226,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
         const float top = std::max(toSpine.y, bottom + 0.1f);
         p.size = Vector3(width, top - bottom, 0.6f * width);
         p.center = Vector3(0, (top + bottom) / 2, 0);
-        p.mass = 2.5f;
+        p.mass = 2.0f;
         parts.push_back(p);
     }
     // Chest: a box from the spine up to the neck, a little narrower than the shoulders.
@@ -227,7 +242,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
         p.shape = RagdollPart::Shape::Box;
         p.size = Vector3(chestWidth, chestHeight, 0.55f * chestWidth);
         p.center = Vector3(0, chestHeight / 2, 0);
-        p.mass = 2.5f;
+        p.mass = 2.0f;
         // Twist about the spine, bend forward and back about x, lean sideways about z.
         p.joint = RagdollPart::JointKind::Character;
         p.axis = Vector3::Up();
@@ -248,7 +263,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
         p.radius = 0.22f * chestHeight;
         p.height = 0.55f * chestHeight;
         p.center = Vector3(0, 0.05f * chestHeight + p.height / 2, 0);
-        p.mass = 1.2f;
+        p.mass = 1.4f;
         p.joint = RagdollPart::JointKind::Character;
         p.axis = Vector3::Up();
         p.swingAxis = Vector3::Right();
@@ -262,7 +277,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
     const auto arm = [&](Transform& upper, Transform& lower, Transform& hand) {
         RagdollPart u = Limb(upper, lower, 0.18f, 1.0f);
         u.parent = 1;
-        u.mass = 1.0f;
+        u.mass = 1.5f;
         u.joint = RagdollPart::JointKind::Character;
         u.axis = Vector3::Down();
         u.swingAxis = Vector3::Right();
@@ -274,7 +289,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
         // The forearm's capsule reaches past the wrist to cover the hand.
         RagdollPart f = Limb(lower, hand, 0.16f, 1.3f);
         f.parent = static_cast<int>(parts.size()) - 1;
-        f.mass = 0.8f;
+        f.mass = 1.4f;
         f.joint = RagdollPart::JointKind::Hinge;
         f.axis = Vector3::Left();
         f.minAngle = -5;
@@ -287,7 +302,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
     const auto leg = [&](Transform& upper, Transform& lower, Transform& foot) {
         RagdollPart u = Limb(upper, lower, 0.17f, 1.0f);
         u.parent = 0;
-        u.mass = 1.6f;
+        u.mass = 1.8f;
         u.joint = RagdollPart::JointKind::Character;
         u.axis = Vector3::Down();
         u.swingAxis = Vector3::Right();
@@ -298,7 +313,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
         parts.push_back(u);
         RagdollPart s = Limb(lower, foot, 0.15f, 1.0f);
         s.parent = static_cast<int>(parts.size()) - 1;
-        s.mass = 1.2f;
+        s.mass = 1.6f;
         s.joint = RagdollPart::JointKind::Hinge;
         s.axis = Vector3::Right();
         s.minAngle = -5;
@@ -312,6 +327,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
 
 void Ragdoll::SetActive(bool limp) {
     limp_ = limp;
+    settled_ = 0;
     for (const Ref<Rigidbody>& r : bodies_) {
         if (Rigidbody* body = r.Get()) {
             body->SetIsKinematic(!limp);
@@ -321,6 +337,34 @@ void Ragdoll::SetActive(bool limp) {
                 body->WakeUp();
             }
         }
+    }
+}
+
+void Ragdoll::FixedUpdate() {
+    if (!limp_) {
+        return;
+    }
+    float speed = 0, spin = 0;
+    bool awake = false;
+    for (const Ref<Rigidbody>& r : bodies_) {
+        if (Rigidbody* body = r.Get()) {
+            speed = std::max(speed, body->velocity().Magnitude());
+            spin = std::max(spin, body->angularVelocity().Magnitude());
+            awake = awake || !body->IsSleeping();
+        }
+    }
+    if (!awake || speed > kSettleSpeed || spin > kSettleSpin) {
+        settled_ = 0;
+        return;
+    }
+    settled_ += static_cast<float>(engine().time().fixedStep);
+    if (settled_ >= kSettleSeconds) {
+        for (const Ref<Rigidbody>& r : bodies_) {
+            if (Rigidbody* body = r.Get()) {
+                body->Sleep();
+            }
+        }
+        settled_ = 0;
     }
 }
 

@@ -28,7 +28,7 @@ public:
     // The 11 bodies of a standing figure (Hips, Spine, Head, UpperArm/LowerArm/UpperLeg/LowerLeg .L
     // and .R under `figure`, each found by name), sized from the bones' lengths: boxes for hips and
     // chest, capsules for the head and limbs; character joints at the hips, shoulders, neck and spine,
-    // hinges at the elbows and knees; about 15 mass units in all. Throws std::invalid_argument naming
+    // hinges at the elbows and knees; 18 mass units in all. Throws std::invalid_argument naming
     // the bones it cannot find. The bones stand as a figure at rest does: y up, facing +z, arms and
     // legs hanging along -y.
     void BuildHumanoid(Transform& figure);
@@ -43,11 +43,14 @@ public:
     const std::vector<Ref<Joint>>& joints() const { return joints_; }
     float totalMass() const;
 
+    void FixedUpdate() override;
+
 private:
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Joint>> joints_;
     bool limp_ = false;
+    float settled_ = 0; // how long the limp body has been nearly still
 };
 
 } // namespace pelto

@@ -655,7 +655,7 @@ struct PhysicsWorld::Impl {
             world.removeRigidBody(b.rb.get());
         }
         const bool kinematic = r.isKinematic();
-        const MassProperties mass = MassProperties::Compute(r);
+        const MassProperties mass = r.Mass();
         const Vector3 com = r.centerOfMassSet_ ? r.centerOfMass_ : mass.centerOfMass;
         b.frame = Pose(com, mass.inertiaRotation);
         const btTransform node = NodePose(r.transform());
@@ -710,6 +710,18 @@ struct PhysicsWorld::Impl {
         rb.setDamping(Damping(r.drag()), Damping(r.angularDrag()));
         rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
         rb.setFriction(kFriction);
+        if (r.collisionDetectionMode() == CollisionDetectionMode::Continuous && !kinematic) {
+            // Swept as a ball a little thinner than its thinnest part, once it moves that far in a step.
+            btVector3 lo, hi;
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 extent = hi - lo;
+            const float thin = 0.5f * std::max(0.005f, std::min({extent.x(), extent.y(), extent.z()}));
+            rb.setCcdMotionThreshold(thin);
+            rb.setCcdSweptSphereRadius(0.8f * thin);
+        } else {
+            rb.setCcdMotionThreshold(0);
+            rb.setCcdSweptSphereRadius(0);
+        }
         ApplyGravity(b);
         if (!b.built || kinematic != b.kinematic) {
             // A fresh or switched body starts where its node is, with no motion left over.
@@ -983,6 +995,7 @@ struct PhysicsWorld::Impl {
     // Joints get more solver passes than contacts: a chain of light limbs pulled hard stretches at
     // the library's default. Only the islands that hold a joint pay for them.
     static constexpr int kJointIterations = 20;
+    static constexpr float kJointErp = 0.5f;
 
     void Unmake(JointSlot& j) {
         if (j.constraint) {
@@ -1081,6 +1094,12 @@ struct PhysicsWorld::Impl {
             j.ownFrame = own.frame.inverse() * ownNode;
         }
         c->setOverrideNumSolverIterations(kJointIterations);
+        // Pull a stretched joint back faster than contacts are pushed apart, so a hard knock-back
+        // closes its gaps within a few steps.
+        for (int axis = 0; axis < 6; ++axis) {
+            c->setParam(BT_CONSTRAINT_ERP, kJointErp, axis);
+            c->setParam(BT_CONSTRAINT_STOP_ERP, kJointErp, axis);
+        }
         if (d.watchBreak) {
             j.feedback = btJointFeedback();
             c->setJointFeedback(&j.feedback);
