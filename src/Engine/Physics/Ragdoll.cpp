@@ -29,9 +29,9 @@ constexpr float kAngularDrag = 0.8f;
 constexpr float kMaxSpin = 30;
 // A limp body that has nearly stopped for a while is put to sleep as a whole: jointed limbs on the
 // floor otherwise tremble on for seconds below what the eye can follow.
-constexpr float kSettleSpeed = 0.3f;
-constexpr float kSettleSpin = 2.0f;
-constexpr float kSettleSeconds = 0.5f;
+constexpr float kSettleSpeed = 0.4f;
+constexpr float kSettleSpin = 2.5f;
+constexpr float kSettleSeconds = 0.4f;
 
 bool Positive(float v) {
     return v > 0 && std::isfinite(v);

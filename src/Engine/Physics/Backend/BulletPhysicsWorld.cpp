@@ -240,6 +240,14 @@ bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
     return SlotsMeet(*sa, *sb);
 }
 
+// The one collider an object stands for, if it stands for one only.
+const ColliderSlot* Single(const ObjectTag& t) {
+    if (t.collider) {
+        return t.collider;
+    }
+    return t.body && t.body->children.size() == 1 ? t.body->children.front() : nullptr;
+}
+
 // Which pairs the library looks at: the layer matrix, and only pairs where something can happen.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -256,8 +264,11 @@ struct PairFilter : btOverlapFilterCallback {
         if (!(a->meets & b->layers) || !(b->meets & a->layers)) {
             return false;
         }
-        if (a->collider && b->collider &&
-            a->collider->collider->IgnoresCollisionWith(*b->collider->collider)) {
+        // Colliders told to ignore each other: those standing alone, and bodies of one collider each
+        // (which need not be compounds, so the child-shape hook may never see them).
+        const ColliderSlot* ca = Single(*a);
+        const ColliderSlot* cb = Single(*b);
+        if (ca && cb && ca->collider->IgnoresCollisionWith(*cb->collider)) {
             return false;
         }
         if (a->trigger || b->trigger) {
@@ -685,12 +696,23 @@ struct PhysicsWorld::Impl {
             b.tag.layers |= 1u << s.layer;
             b.tag.meets |= layers.Mask(s.layer);
         }
+        // The library sweeps only convex shapes: a swept body of one convex collider centred on its
+        // frame goes in as that shape, not as a compound of one.
+        btCollisionShape* shape = b.compound.get();
+        if (r.collisionDetectionMode() == CollisionDetectionMode::Continuous && !kinematic &&
+            b.compound->getNumChildShapes() == 1 && b.compound->getChildShape(0)->isConvex()) {
+            const btTransform& child = b.compound->getChildTransform(0);
+            if (child.getOrigin().length2() < 1e-10f &&
+                child.getRotation().angle(btQuaternion::getIdentity()) < 1e-4f) {
+                shape = b.compound->getChildShape(0);
+            }
+        }
         if (!b.rb) {
             b.motion = std::make_unique<KinematicMotionState>(frame);
-            btRigidBody::btRigidBodyConstructionInfo info(0, b.motion.get(), b.compound.get());
+            btRigidBody::btRigidBodyConstructionInfo info(0, b.motion.get(), shape);
             b.rb = std::make_unique<btRigidBody>(info);
         } else {
-            b.rb->setCollisionShape(b.compound.get());
+            b.rb->setCollisionShape(shape);
         }
         btRigidBody& rb = *b.rb;
         int flags = rb.getCollisionFlags() &
@@ -713,7 +735,7 @@ struct PhysicsWorld::Impl {
         if (r.collisionDetectionMode() == CollisionDetectionMode::Continuous && !kinematic) {
             // Swept as a ball a little thinner than its thinnest part, once it moves that far in a step.
             btVector3 lo, hi;
-            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
             const btVector3 extent = hi - lo;
             const float thin = 0.5f * std::max(0.005f, std::min({extent.x(), extent.y(), extent.z()}));
             rb.setCcdMotionThreshold(thin);
