@@ -269,6 +269,40 @@ TEST_F(JointTest, AJointHoldsThroughItsBodySwitchingKinematicAndBack) {
     EXPECT_NEAR(joint.angle(), 60, 3);
 }
 
+TEST_F(JointTest, AJointAddedBetweenMovingBodiesHoldsThemAsTheyStandThen) {
+    auto& a = Box("A", Vector3(0, 5, 0), Vector3(0.3f, 0.3f, 0.3f));
+    a.AddComponent<Rigidbody>();
+    auto& b = Box("B", Vector3(1, 5, 0), Vector3(0.3f, 0.3f, 0.3f));
+    b.AddComponent<Rigidbody>().SetUseGravity(false);
+    StepSeconds(0.3);
+    ASSERT_LT(a.transform().position().y, 4.7f);
+    auto& joint = b.AddComponent<FixedJoint>();
+    joint.connectedBody = Ref<Rigidbody>(a.GetComponent<Rigidbody>());
+    const Vector3 offset = a.transform().InverseTransformPoint(b.transform().position());
+    StepSeconds(0.5);
+    EXPECT_TRUE(joint.holding());
+    // The weightless one is carried down with the falling one.
+    EXPECT_LT(b.transform().position().y, 4.0f);
+    EXPECT_LT(Distance(a.transform().InverseTransformPoint(b.transform().position()), offset), 0.02f);
+}
+
+TEST_F(JointTest, AJointWithoutABodyOfItsOwnSaysSoOnceAndHoldsNothing) {
+    auto& o = Box("Loose", Vector3(0, 1, 0), Vector3(0.3f, 0.3f, 0.3f));
+    auto& joint = o.AddComponent<HingeJoint>();
+    Step(10);
+    EXPECT_FALSE(joint.holding());
+    int said = 0;
+    for (const std::string& m : log.Messages(LogLevel::Error)) {
+        said += m.find("no Rigidbody") != std::string::npos;
+    }
+    EXPECT_EQ(said, 1);
+    // Given a body, it takes hold.
+    o.AddComponent<Rigidbody>();
+    Step(3);
+    EXPECT_TRUE(joint.holding());
+    EXPECT_EQ(World().jointCount(), 1);
+}
+
 TEST_F(JointTest, JoinedBodiesPassThroughEachOtherUnlessTheJointEnablesCollision) {
     for (bool collide : {false, true}) {
         auto& a = Box("A", Vector3(0, 2, 0), Vector3(0.4f, 0.4f, 0.4f));
