@@ -34,6 +34,7 @@ void Collider::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (!a.IgnoresCollisionWith(b)) {
         a.ignoring_.push_back(&b);
         b.ignoring_.push_back(&a);
+        PhysicsWorld::PairIgnored(a, b);
     }
 }
 

@@ -86,6 +86,8 @@ private:
     void Add(Joint& joint);
     static void Detach(Joint& joint);
     static bool Holds(const Joint& joint);
+    // Two colliders now ignore each other: any contact the library keeps between them goes.
+    static void PairIgnored(Collider& a, Collider& b);
     // A collider's geometry or trigger flag changed: the next sync looks at it again.
     static void ShapeChanged(Collider& collider);
 

@@ -339,6 +339,20 @@ TEST_F(JointTest, CollidersToldToIgnoreEachOtherPassThroughUntilUndone) {
     EXPECT_NEAR(ball.transform().position().y, 0.2f, 0.02f);
 }
 
+TEST_F(JointTest, BodiesAlreadyTouchingPartWhenToldToIgnoreEachOther) {
+    Floor();
+    auto& crate = Box("Crate", Vector3(0, 0.25f, 0), Vector3(0.5f, 0.5f, 0.5f));
+    crate.AddComponent<Rigidbody>().SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    auto& ball = Ball("Ball", Vector3(0, 0.7f, 0), 0.2f);
+    ball.GetComponent<Rigidbody>()->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    StepSeconds(1);
+    ASSERT_NEAR(ball.transform().position().y, 0.7f, 0.02f);
+    Physics::IgnoreCollision(*crate.GetComponent<Collider>(), *ball.GetComponent<Collider>());
+    StepSeconds(1);
+    // It sank through the crate to the floor.
+    EXPECT_NEAR(ball.transform().position().y, 0.2f, 0.02f);
+}
+
 TEST_F(JointTest, ANodeDestroyedForgetsTheCollidersItIgnored) {
     auto& floor = Floor();
     auto& ball = Ball("Ball", Vector3(0, 1, 0), 0.2f);

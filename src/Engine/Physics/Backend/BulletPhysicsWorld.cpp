@@ -1751,6 +1751,26 @@ int PhysicsWorld::jointCount() const {
     return n;
 }
 
+void PhysicsWorld::PairIgnored(Collider& a, Collider& b) {
+    ColliderSlot* sa = a.slot_;
+    ColliderSlot* sb = b.slot_;
+    if (!sa || !sb || sa->world != sb->world) {
+        return;
+    }
+    const auto proxy = [](const ColliderSlot& s) -> btBroadphaseProxy* {
+        if (s.object) {
+            return s.object->getBroadphaseHandle();
+        }
+        return s.member && s.body && s.body->built ? s.body->rb->getBroadphaseHandle() : nullptr;
+    };
+    btBroadphaseProxy* pa = proxy(*sa);
+    btBroadphaseProxy* pb = proxy(*sb);
+    if (pa && pb && pa != pb) {
+        Impl& w = *sa->world;
+        w.broadphase.getOverlappingPairCache()->removeOverlappingPair(pa, pb, &w.dispatcher);
+    }
+}
+
 void PhysicsWorld::ShapeChanged(Collider& collider) {
     if (ColliderSlot* s = collider.slot_) {
         s->dirty = true;
