@@ -117,7 +117,7 @@ protected:
     static void ExpectWholeAtRest(const Ragdoll& r, const std::vector<float>& lengths) {
         EXPECT_LT(WorstStretch(r, lengths), 0.01f);
         EXPECT_LT(WorstLimitExcess(r), 3.0f);
-        EXPECT_GT(Lowest(r), -0.03f) << "sunk into the floor";
+        EXPECT_GT(Lowest(r), -0.01f) << "sunk into the floor";
         EXPECT_LT(Lowest(r), 0.05f) << "something holds it above the floor";
     }
 };

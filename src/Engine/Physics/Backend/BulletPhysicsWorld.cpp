@@ -198,8 +198,10 @@ namespace {
 // What a joint was last made from; any change makes it again.
 struct JointBuild {
     int kind = 0;
+    // As set on the joint; the frame is worked out from them when the joint is made.
     Vector3 anchor;
-    Quaternion frame;
+    Vector3 axis;
+    Vector3 secondary;
     Rigidbody* connected = nullptr;
     bool useLimits = false;
     float limits[5] = {0, 0, 0, 0, 0};
@@ -213,6 +215,8 @@ struct JointBuild {
 struct JointSlot {
     PhysicsWorld::Impl* world = nullptr;
     Joint* joint = nullptr;
+    int kind = 0; // 1 hinge, 2 character, 3 fixed
+    Ref<Rigidbody> ownBody;
     BodySlot* own = nullptr;
     BodySlot* other = nullptr; // null: the world
     uint64_t ownGeneration = 0;
@@ -1017,7 +1021,7 @@ struct PhysicsWorld::Impl {
     // Joints get more solver passes than contacts: a chain of light limbs pulled hard stretches at
     // the library's default. Only the islands that hold a joint pay for them.
     static constexpr int kJointIterations = 20;
-    static constexpr float kJointErp = 0.5f;
+    static constexpr float kJointErp = 0.3f;
 
     void Unmake(JointSlot& j) {
         if (j.constraint) {
@@ -1028,27 +1032,35 @@ struct PhysicsWorld::Impl {
         j.own = j.other = nullptr;
     }
 
-    static JointBuild Describe(const Joint& joint, Rigidbody* connected) {
+    static int KindOf(const Joint& joint) {
+        if (dynamic_cast<const HingeJoint*>(&joint)) {
+            return 1;
+        }
+        return dynamic_cast<const CharacterJoint*>(&joint) ? 2 : 3;
+    }
+
+    // Read at every step, so kept to plain fields.
+    static JointBuild Describe(const Joint& joint, int kind, Rigidbody* connected) {
         JointBuild d;
-        d.anchor = joint.ScaledAnchor();
-        d.frame = joint.FrameRotation();
+        d.kind = kind;
+        d.anchor = joint.anchor;
+        d.axis = joint.axis;
+        d.secondary = kind == 2 ? static_cast<const CharacterJoint&>(joint).swingAxis : Vector3();
         d.connected = connected;
         d.enableCollision = joint.enableCollision;
         d.watchBreak = std::isfinite(joint.breakForce) || std::isfinite(joint.breakTorque);
-        if (auto* h = dynamic_cast<const HingeJoint*>(&joint)) {
-            d.kind = 1;
-            d.useLimits = h->useLimits;
-            d.limits[0] = h->minAngle;
-            d.limits[1] = h->maxAngle;
-        } else if (auto* c = dynamic_cast<const CharacterJoint*>(&joint)) {
-            d.kind = 2;
+        if (kind == 1) {
+            const auto& h = static_cast<const HingeJoint&>(joint);
+            d.useLimits = h.useLimits;
+            d.limits[0] = h.minAngle;
+            d.limits[1] = h.maxAngle;
+        } else if (kind == 2) {
+            const auto& c = static_cast<const CharacterJoint&>(joint);
             d.useLimits = true;
-            d.limits[0] = c->lowTwistLimit;
-            d.limits[1] = c->highTwistLimit;
-            d.limits[2] = c->swing1Limit;
-            d.limits[3] = c->swing2Limit;
-        } else {
-            d.kind = 3;
+            d.limits[0] = c.lowTwistLimit;
+            d.limits[1] = c.highTwistLimit;
+            d.limits[2] = c.swing1Limit;
+            d.limits[3] = c.swing2Limit;
         }
         return d;
     }
@@ -1076,7 +1088,7 @@ struct PhysicsWorld::Impl {
     void Make(JointSlot& j, BodySlot& own, BodySlot* other, const JointBuild& d) {
         Joint& joint = *j.joint;
         // Frames in node frames, then in the bodies' own (centre of mass, principal axes) frames.
-        btTransform ownNode = Pose(d.anchor, d.frame);
+        btTransform ownNode = Pose(joint.ScaledAnchor(), joint.FrameRotation());
         btTransform otherNode = Pose(joint.connectedAnchor_, joint.connectedRotation_);
         btRigidBody& ownRb = *own.rb;
         btRigidBody& otherRb = other ? *other->rb : btTypedConstraint::getFixedBody();
@@ -1116,8 +1128,8 @@ struct PhysicsWorld::Impl {
             j.ownFrame = own.frame.inverse() * ownNode;
         }
         c->setOverrideNumSolverIterations(kJointIterations);
-        // Pull a stretched joint back faster than contacts are pushed apart, so a hard knock-back
-        // closes its gaps within a few steps.
+        // A little stiffer than the library's default of 0.2: the gaps a hard knock-back opens close
+        // within a few steps; much stiffer, and resting limbs are pressed into the floor.
         for (int axis = 0; axis < 6; ++axis) {
             c->setParam(BT_CONSTRAINT_ERP, kJointErp, axis);
             c->setParam(BT_CONSTRAINT_STOP_ERP, kJointErp, axis);
@@ -1149,7 +1161,10 @@ struct PhysicsWorld::Impl {
                 }
                 continue;
             }
-            Rigidbody* ownBody = joint.GetComponent<Rigidbody>();
+            if (!j.ownBody) {
+                j.ownBody = Ref<Rigidbody>(joint.GetComponent<Rigidbody>());
+            }
+            Rigidbody* ownBody = j.ownBody.Get();
             Rigidbody* connected = joint.connectedBody.Get();
             if (joint.captured_ && !joint.toWorld_ && !connected) {
                 // The body it held to is gone: the joint lets go rather than pin the limb in the air.
@@ -1176,14 +1191,14 @@ struct PhysicsWorld::Impl {
                 }
                 continue;
             }
-            const JointBuild d = Describe(joint, connected);
+            const JointBuild d = Describe(joint, j.kind, connected);
             if (j.made && d == j.built && own == j.own && other == j.other &&
                 own->generation == j.ownGeneration && (!other || other->generation == j.otherGeneration)) {
                 continue;
             }
             // A new frame or partner takes a new rest pose; a rebuilt body keeps the old one.
-            if (!joint.captured_ || !Same(d.anchor, j.built.anchor) || d.frame != j.built.frame ||
-                d.connected != j.built.connected) {
+            if (!joint.captured_ || !Same(d.anchor, j.built.anchor) || !Same(d.axis, j.built.axis) ||
+                !Same(d.secondary, j.built.secondary) || d.connected != j.built.connected) {
                 Capture(joint, connected);
             }
             if (j.constraint) {
@@ -1724,6 +1739,7 @@ void PhysicsWorld::Add(Joint& joint) {
     auto slot = std::make_unique<JointSlot>();
     slot->world = impl_.get();
     slot->joint = &joint;
+    slot->kind = Impl::KindOf(joint);
     joint.slot_ = slot.get();
     impl_->joints.push_back(std::move(slot));
 }
