@@ -2,6 +2,9 @@
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Physics/CharacterJoint.h"
 #include "Engine/Physics/HingeJoint.h"
+#include "Engine/Render/FigureBuilder.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/SkinnedMeshRenderer.h"
 #include "HumanoidSkeleton.h"
 #include "PhysicsScene.h"
 
@@ -255,6 +258,43 @@ TEST_P(RagdollThrowTest, AnExplosionThrowsTheBodyAFewMetresAndItLandsWholeAndRes
 }
 
 INSTANTIATE_TEST_SUITE_P(Forces, RagdollThrowTest, ::testing::Values(500.0f, 750.0f, 1000.0f));
+
+// The fighters are built figures, not bare skeletons: their ragdoll is sized from the built bones, and
+// the skin must come down with the bodies, lying on the floor and not through it.
+TEST_P(RagdollThrowTest, ABuiltFigureIsThrownWholeAndItsSkinLiesOnTheFloor) {
+    Floor(40);
+    SceneObject& figure = SceneObject::Create("Fighter");
+    const FigureBuilder::Figure built = FigureBuilder().Build(figure.transform());
+    Ragdoll& r = figure.AddComponent<Ragdoll>();
+    r.BuildHumanoid(figure.transform());
+    ASSERT_EQ(r.bodies().size(), 11u);
+    Step(2);
+    const std::vector<float> lengths = BoneLengths(r);
+    const Vector3 start = r.bodies()[0]->transform().position();
+    r.SetActive(true);
+    const Vector3 centre = figure.transform().position() - figure.transform().forward();
+    for (const Ref<Rigidbody>& b : r.bodies()) {
+        b->AddExplosionForce(GetParam(), centre, 50, 0, ForceMode::Force);
+    }
+    const float rested = WatchUntilRest(r, lengths, 4);
+    EXPECT_GT(rested, 0) << "still moving: " << Fastest(r) << " m/s";
+    EXPECT_LE(rested, 3.0f);
+    ExpectWholeAtRest(r, lengths);
+    EXPECT_GT(r.bodies()[0]->transform().position().z - start.z, 1.5f) << "thrown away from the blow";
+
+    // The skin in world space: nothing sunk more than its padding below the floor, all of it low.
+    Mesh skin;
+    built.renderer->BakeMesh(skin);
+    const Matrix4x4& toWorld = built.renderer->transform().localToWorldMatrix();
+    float lowest = 1e9f, highest = -1e9f;
+    for (const Vector3& v : skin.vertices()) {
+        const float y = toWorld.MultiplyPoint3x4(v).y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+    }
+    EXPECT_GT(lowest, -0.1f) << "the skin went through the floor";
+    EXPECT_LT(highest, 0.9f) << "a body lying down is not standing";
+}
 
 TEST_F(RagdollTest, AKinematicRagdollFollowsItsAnimatedBonesAndPushesWhatTheyMeet) {
     Floor();
