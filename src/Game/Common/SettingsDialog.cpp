@@ -1,0 +1,142 @@
+#include "Game/Common/SettingsDialog.h"
+
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Slider.h"
+#include "Engine/UI/Toggle.h"
+#include "Lib/Data/PeltoStorageManager.h"
+#include "Lib/Device/VibrationManager.h"
+#include "Lib/Scene/DialogManager.h"
+#include "Lib/Sound/SoundManager.h"
+
+namespace pelto {
+
+namespace {
+
+constexpr const char* kEnabledVoice = "EnabledVoice";
+
+template <class F>
+void WithSound(F&& f) {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        f(*sound);
+    }
+}
+
+} // namespace
+
+void SettingsDialog::Start() {
+    Show();
+    Listen();
+}
+
+void SettingsDialog::Show() {
+    const SoundManager* sound = SoundManager::Instance();
+    const VibrationManager* vibration = VibrationManager::Instance();
+    struct Channel {
+        Toggle* toggle;
+        Slider* slider;
+        SoundType type;
+    };
+    for (const Channel& c : {Channel{bgmToggle.Get(), bgmSlider.Get(), SoundType::BGM},
+                             Channel{seToggle.Get(), seSlider.Get(), SoundType::SE},
+                             Channel{voiceToggle.Get(), voiceSlider.Get(), SoundType::Voice}}) {
+        if (c.toggle) {
+            c.toggle->interactable = sound != nullptr;
+            if (sound) {
+                c.toggle->SetIsOnWithoutNotify(sound->IsEnabled(c.type));
+            }
+        }
+        if (c.slider) {
+            c.slider->interactable = sound != nullptr;
+            if (sound) {
+                c.slider->SetValueWithoutNotify(sound->GetVolume(c.type));
+            }
+        }
+    }
+    if (Toggle* t = vibrationToggle.Get()) {
+        t->interactable = vibration != nullptr;
+        if (vibration) {
+            t->SetIsOnWithoutNotify(vibration->IsEnable());
+        }
+    }
+}
+
+void SettingsDialog::Listen() {
+    const Ref<SettingsDialog> self(this);
+    auto toggle = [&self](Ref<Toggle>& control, void (SettingsDialog::*handler)(bool)) {
+        if (Toggle* t = control.Get()) {
+            t->onValueChanged.AddListener([self, handler](bool on) {
+                if (SettingsDialog* d = self.Get()) {
+                    (d->*handler)(on);
+                }
+            });
+        }
+    };
+    auto slider = [&self](Ref<Slider>& control, void (SettingsDialog::*handler)(float)) {
+        if (Slider* s = control.Get()) {
+            s->onValueChanged.AddListener([self, handler](float v) {
+                if (SettingsDialog* d = self.Get()) {
+                    (d->*handler)(v);
+                }
+            });
+        }
+    };
+    toggle(bgmToggle, &SettingsDialog::OnBGMToggle);
+    toggle(seToggle, &SettingsDialog::OnSEToggle);
+    toggle(voiceToggle, &SettingsDialog::OnVoiceToggle);
+    toggle(vibrationToggle, &SettingsDialog::OnVibrationToggle);
+    slider(bgmSlider, &SettingsDialog::OnBGMVolume);
+    slider(seSlider, &SettingsDialog::OnSEVolume);
+    slider(voiceSlider, &SettingsDialog::OnVoiceVolume);
+    if (Button* b = closeButton.Get()) {
+        b->onClick.AddListener([self] {
+            if (SettingsDialog* d = self.Get()) {
+                d->Close();
+            }
+        });
+    }
+}
+
+void SettingsDialog::OnBGMToggle(bool on) {
+    WithSound([on](SoundManager& s) { s.SaveEnabledBGM(on); });
+}
+
+void SettingsDialog::OnSEToggle(bool on) {
+    WithSound([on](SoundManager& s) { s.SaveEnabledSE(on); });
+}
+
+void SettingsDialog::OnVoiceToggle(bool on) {
+    WithSound([on](SoundManager& s) {
+        // Stored first, as the manager does for its own switches: a failed write changes nothing.
+        PeltoStorageManager::Save<bool>(PeltoStorageFilename::Settings_Data, kEnabledVoice, on);
+        s.EnabledSound(SoundType::Voice, on);
+        s.UpdateMute();
+    });
+}
+
+void SettingsDialog::OnVibrationToggle(bool on) {
+    if (VibrationManager* v = VibrationManager::Instance()) {
+        v->SaveEnable(on);
+        // Turning it on answers with a buzz, so the player feels what they chose.
+        v->PlayVibrationOnce();
+    }
+}
+
+void SettingsDialog::OnBGMVolume(float volume) {
+    WithSound([volume](SoundManager& s) { s.SaveVolumeBGM(volume); });
+}
+
+void SettingsDialog::OnSEVolume(float volume) {
+    WithSound([volume](SoundManager& s) { s.SaveVolumeSE(volume); });
+}
+
+void SettingsDialog::OnVoiceVolume(float volume) {
+    WithSound([volume](SoundManager& s) { s.SaveVolumeVoice(volume); });
+}
+
+void SettingsDialog::Close() {
+    if (DialogManager* dialogs = DialogManager::Instance()) {
+        dialogs->Close(GameScenes::SettingsDialog);
+    }
+}
+
+} // namespace pelto
