@@ -1,6 +1,7 @@
 #include "App/Scenes/DialogBuilder.h"
 
 #include "App/Scenes/InterfaceBuilder.h"
+#include "App/Scenes/SliderFill.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Render/Sprite.h"
@@ -207,12 +208,17 @@ Slider& DialogBuilder::MakeSlider(SceneObject& panel, const std::string& name, f
     Slider& slider = o.AddComponent<Slider>();
     slider.transition = Selectable::Transition::None;
 
+    const auto bar =
+        RoundedRect(static_cast<int>(width), static_cast<int>(kTrack), static_cast<int>(kTrack / 2));
     SceneObject& track = SceneObject::Create("Track", &o.transform());
     UI::Place(track, Vector2(0.5f, 0.5f), Vector2(width, kTrack));
-    UI::Picture(track, p.track, UI::PillSprite());
+    UI::Picture(track, p.track, bar);
     SceneObject& fill = UI::Fill("Fill", track.transform());
-    UI::Picture(fill, p.accent, UI::PillSprite());
-    slider.fillRect = fill.GetComponent<RectTransform>();
+    Image& fillPicture = UI::Picture(fill, p.accent, bar);
+    fillPicture.type = Image::Type::Filled;
+    SliderFill& follow = o.AddComponent<SliderFill>();
+    follow.slider = &slider;
+    follow.image = &fillPicture;
 
     SceneObject& slide = SceneObject::Create("Handle Slide Area", &o.transform());
     UI::Place(slide, Vector2(0.5f, 0.5f), Vector2(width, kRowHeight));
