@@ -113,7 +113,6 @@ protected:
         ScreenCapture::CaptureScreenshot(file);
         engine->RunFrames(1);
         const std::string bytes = Files::ReadAllText(file);
-        std::filesystem::copy_file(file, "/tmp/s4pics/" + name + ".png",
         return Texture2D::DecodePNG(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
     static Color At(const Texture2D& t, Vector2 p) {
