@@ -1,6 +1,7 @@
 #include "Lib/Scene/DialogManager.h"
 
 #include "Engine/Core/Ref.h"
+#include "Engine/Core/Time.h"
 #include "Lib/Scene/BackButtonManager.h"
 #include "Lib/Scene/TransitionManager.h"
 
@@ -16,6 +17,11 @@ bool DialogManager::Open(GameScenes scene) {
     BackButtonManager* back = BackButtonManager::Instance();
     if (!transitions || !back) {
         return false;
+    }
+    if (openDialogs.empty() && pauseWhileOpen && !paused_) {
+        resumeTimeScale_ = Time::TimeScale();
+        paused_ = true;
+        Time::SetTimeScale(0);
     }
     openDialogs.push_back({scene});
     transitions->LoadSceneAdditive(scene);
@@ -79,20 +85,36 @@ Routine DialogManager::UnloadWhenLoaded(GameScenes scene) {
     co_await WaitUntil(loaded);
     TransitionManager* transitions = TransitionManager::FindInstance();
     if (!transitions) {
-        openDialogs.erase(std::remove_if(openDialogs.begin(), openDialogs.end(),
-                                         [scene](const OpenDialog& d) { return d.scene == scene; }),
-                          openDialogs.end());
+        Forget(scene);
         co_return;
     }
     const Ref<DialogManager> self(this);
     transitions->UnloadScene(scene, [self, scene] {
         if (DialogManager* manager = self.Get()) {
-            auto& list = manager->openDialogs;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [scene](const OpenDialog& d) { return d.scene == scene; }),
-                       list.end());
+            manager->Forget(scene);
         }
     });
+}
+
+void DialogManager::Forget(GameScenes scene) {
+    openDialogs.erase(std::remove_if(openDialogs.begin(), openDialogs.end(),
+                                     [scene](const OpenDialog& d) { return d.scene == scene; }),
+                      openDialogs.end());
+    if (openDialogs.empty()) {
+        Resume();
+    }
+}
+
+void DialogManager::Resume() {
+    if (paused_) {
+        paused_ = false;
+        Time::SetTimeScale(resumeTimeScale_);
+    }
+}
+
+void DialogManager::OnDestroy() {
+    Resume();
+    SceneSingleton<DialogManager>::OnDestroy();
 }
 
 } // namespace pelto

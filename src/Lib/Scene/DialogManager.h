@@ -11,6 +11,8 @@ namespace pelto {
 // Opens the game's dialog scenes over the loaded ones through the transition manager and gives each
 // a back-button handler that closes it, so the back button always closes the top dialog first. A
 // dialog is open from the moment it is asked for until its scene has gone; it cannot be opened twice.
+// While any dialog is open the stage stands still (the time scale is 0), so a question or the settings
+// never cost the player a run; the scale the stage had comes back when the last one has gone.
 class DialogManager : public SceneSingleton<DialogManager> {
 public:
     struct OpenDialog {
@@ -21,6 +23,7 @@ public:
 
     // Oldest first.
     std::vector<OpenDialog> openDialogs;
+    bool pauseWhileOpen = true;
 
     // False, opening nothing, when the dialog is already open or there is no transition or back-button
     // manager (each logs its absence).
@@ -32,6 +35,9 @@ public:
     bool IsOpen(GameScenes scene) const;
     bool AnyOpen() const;
 
+    // A manager that goes with dialogs open (the stage reloads) gives the time scale back.
+    void OnDestroy() override;
+
 private:
     OpenDialog* Find(GameScenes scene);
     const OpenDialog* Find(GameScenes scene) const;
@@ -39,6 +45,11 @@ private:
     // Waits for the scene to finish loading (a close asked for meanwhile must not leave it open),
     // then unloads it and forgets it.
     Routine UnloadWhenLoaded(GameScenes scene);
+    void Forget(GameScenes scene);
+    void Resume();
+
+    bool paused_ = false;
+    float resumeTimeScale_ = 1;
 };
 
 } // namespace pelto

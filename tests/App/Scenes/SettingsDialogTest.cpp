@@ -3,11 +3,13 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Core/Time.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/Toggle.h"
 #include "Game/Snowball/GameManager.h"
+#include "Game/Snowball/SnowBall.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Lib/Device/VibrationManager.h"
 #include "Lib/Scene/BackButtonManager.h"
@@ -262,6 +264,47 @@ TEST_F(SettingsDialogTest, ADialogOpensOnceHoweverOftenItIsAskedForAndAQuickClos
     }
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(BackButtonManager::Instance()->backActionStack.size(), 1u);
+}
+
+} // namespace
+} // namespace pelto
+
+namespace pelto {
+namespace {
+
+TEST_F(SettingsDialogTest, TheRunStandsStillWhileADialogIsOpenAndGoesOnOnceItHasGone) {
+    MainSceneOptions options;
+    options.askBeforeQuit = true;
+    GameManager& game = Load(options);
+    Tap(Vector2(Screen::Width() * 0.5f, Screen::Height() * 0.3f));
+    ASSERT_EQ(game.gameState, GameState::Running);
+    Step(20);
+    auto ballZ = [&game] { return game.snowBall->transform().position().z; };
+
+    PressEscape();
+    Step(2);
+    ASSERT_TRUE(Open(GameScenes::ApplicationExitConfirmDialog));
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    const float stopped = ballZ();
+    Step(30);
+    EXPECT_EQ(ballZ(), stopped) << "the ball waits for the answer";
+    EXPECT_EQ(game.gameState, GameState::Running);
+
+    PressEscape();
+    Step(3);
+    ASSERT_FALSE(Open(GameScenes::ApplicationExitConfirmDialog));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    Step(10);
+    EXPECT_GT(ballZ(), stopped + 0.1f) << "and rolls on once the question has gone";
+
+    // A reload with a dialog open (the stage restarts under it) gives the time back too.
+    PressEscape();
+    Step(2);
+    ASSERT_EQ(Time::TimeScale(), 0.0f);
+    SceneManager::LoadScene("Main");
+    Step(2);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(Open(GameScenes::ApplicationExitConfirmDialog));
 }
 
 } // namespace
