@@ -11,7 +11,7 @@ namespace pelto {
 class Button;
 class SceneObject;
 class Slider;
-class Sprite;
+struct Sprite;
 class Text;
 class Toggle;
 class Transform;
