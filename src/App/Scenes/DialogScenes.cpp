@@ -1,5 +1,6 @@
 #include "App/Scenes/DialogScenes.h"
 
+#include "App/Assets/GameSounds.h"
 #include "App/Scenes/DialogBuilder.h"
 #include "App/Scenes/InterfaceBuilder.h"
 #include "Engine/Core/Engine.h"
@@ -40,6 +41,8 @@ void BuildSettingsDialog() {
     Transform& safe = D::MakeCanvas("SettingsCanvas", kDialogSortingOrder);
     SceneObject& panel = D::MakePanel(safe, "SettingsPanel", Vector2(640, 920), "Settings");
     SettingsDialog& dialog = panel.AddComponent<SettingsDialog>();
+    dialog.sampleSE = "se_singlepin";
+    dialog.sampleVoice = GameSounds::CheerVoice;
 
     constexpr float kLabelX = -90, kSwitchX = 210, kFirstRow = 205, kRowStep = 158, kSliderWidth = 500;
     struct Row {

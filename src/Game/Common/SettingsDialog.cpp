@@ -1,5 +1,6 @@
 #include "Game/Common/SettingsDialog.h"
 
+#include "Engine/Core/Input.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Toggle.h"
@@ -101,15 +102,23 @@ void SettingsDialog::OnBGMToggle(bool on) {
 }
 
 void SettingsDialog::OnSEToggle(bool on) {
-    WithSound([on](SoundManager& s) { s.SaveEnabledSE(on); });
+    WithSound([this, on](SoundManager& s) {
+        s.SaveEnabledSE(on);
+        if (on && !sampleSE.empty()) {
+            s.PlaySE(sampleSE);
+        }
+    });
 }
 
 void SettingsDialog::OnVoiceToggle(bool on) {
-    WithSound([on](SoundManager& s) {
+    WithSound([this, on](SoundManager& s) {
         // Stored first, as the manager does for its own switches: a failed write changes nothing.
         PeltoStorageManager::Save<bool>(PeltoStorageFilename::Settings_Data, kEnabledVoice, on);
         s.EnabledSound(SoundType::Voice, on);
         s.UpdateMute();
+        if (on && !sampleVoice.empty()) {
+            s.PlayVoice(sampleVoice);
+        }
     });
 }
 
@@ -121,16 +130,62 @@ void SettingsDialog::OnVibrationToggle(bool on) {
     }
 }
 
+// A volume change is heard at once; the manager would let a volume above 0 unmute a channel whose
+// switch is off, so the switches are applied again: in this dialog the switch has the last word.
 void SettingsDialog::OnBGMVolume(float volume) {
-    WithSound([volume](SoundManager& s) { s.SaveVolumeBGM(volume); });
+    WithSound([volume](SoundManager& s) {
+        s.ChangeVolumeBGM(volume);
+        s.UpdateMute();
+    });
+    bgmVolume_ = volume;
 }
 
 void SettingsDialog::OnSEVolume(float volume) {
-    WithSound([volume](SoundManager& s) { s.SaveVolumeSE(volume); });
+    WithSound([volume](SoundManager& s) { s.ChangeVolumeSE(volume); });
+    seVolume_ = volume;
 }
 
 void SettingsDialog::OnVoiceVolume(float volume) {
-    WithSound([volume](SoundManager& s) { s.SaveVolumeVoice(volume); });
+    WithSound([volume](SoundManager& s) { s.ChangeVolumeVoice(volume); });
+    voiceVolume_ = volume;
+}
+
+void SettingsDialog::LateUpdate() {
+    if (!Input::GetMouseButton(0)) {
+        SaveVolumes(true);
+    }
+}
+
+void SettingsDialog::OnDestroy() {
+    SaveVolumes(false);
+}
+
+void SettingsDialog::SaveVolumes(bool withSamples) {
+    if (!bgmVolume_ && !seVolume_ && !voiceVolume_) {
+        return;
+    }
+    SoundManager* sound = SoundManager::FindInstance();
+    if (!sound) {
+        bgmVolume_ = seVolume_ = voiceVolume_ = std::nullopt;
+        return;
+    }
+    if (bgmVolume_) {
+        sound->SaveVolumeBGM(*bgmVolume_);
+        sound->UpdateMute();
+    }
+    if (seVolume_) {
+        sound->SaveVolumeSE(*seVolume_);
+        if (withSamples && !sampleSE.empty() && sound->IsEnabled(SoundType::SE)) {
+            sound->PlaySE(sampleSE);
+        }
+    }
+    if (voiceVolume_) {
+        sound->SaveVolumeVoice(*voiceVolume_);
+        if (withSamples && !sampleVoice.empty() && sound->IsEnabled(SoundType::Voice)) {
+            sound->PlayVoice(sampleVoice);
+        }
+    }
+    bgmVolume_ = seVolume_ = voiceVolume_ = std::nullopt;
 }
 
 void SettingsDialog::Close() {

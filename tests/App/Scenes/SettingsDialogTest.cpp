@@ -148,13 +148,22 @@ TEST_F(SettingsDialogTest, EachControlChangesItsSettingAtOnceAndTheNextStartShow
         const char* control;
         SoundType type;
         float share;
+        const char* key;
     };
-    for (const Volume& v :
-         {Volume{"MusicVolume", SoundType::BGM, 0.25f}, Volume{"EffectsVolume", SoundType::SE, 0.6f},
-          Volume{"VoiceVolume", SoundType::Voice, 0.4f}}) {
+    for (const Volume& v : {Volume{"MusicVolume", SoundType::BGM, 0.25f, "VolumeBGM"},
+                            Volume{"EffectsVolume", SoundType::SE, 0.6f, "VolumeSE"},
+                            Volume{"VoiceVolume", SoundType::Voice, 0.4f, "VolumeVoice"}}) {
         SCOPED_TRACE(v.control);
-        Tap(Along(v.control, v.share));
-        EXPECT_NEAR(sound.GetVolume(v.type), v.share, 0.03f) << "the bar is set where the finger is";
+        E().input().QueuePointerDown(Along(v.control, v.share));
+        Step(4);
+        EXPECT_NEAR(sound.GetVolume(v.type), v.share, 0.03f) << "heard at once, where the finger is";
+        EXPECT_FALSE(PeltoStorageManager::Exists(PeltoStorageFilename::Settings_Data, v.key))
+            << "not written while the finger is still on the bar";
+        E().input().QueuePointerUp(Along(v.control, v.share));
+        Step();
+        EXPECT_NEAR(PeltoStorageManager::LoadOrDefault(PeltoStorageFilename::Settings_Data, v.key, 1.0f),
+                    v.share, 0.03f)
+            << "kept once it lets go";
     }
     // Music back on: the switch goes both ways.
     Tap(Control("MusicSwitch"));
@@ -305,6 +314,36 @@ TEST_F(SettingsDialogTest, TheRunStandsStillWhileADialogIsOpenAndGoesOnOnceItHas
     Step(2);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_FALSE(Open(GameScenes::ApplicationExitConfirmDialog));
+}
+
+} // namespace
+} // namespace pelto
+
+namespace pelto {
+namespace {
+
+TEST_F(SettingsDialogTest, SettingTheEffectsOrVoiceLetsThePlayerHearWhatTheyChose) {
+    Load();
+    OpenSettings();
+    SoundManager& sound = *SoundManager::Instance();
+    auto playing = [](const std::vector<SoundManager::PlayingAudio>& list, const std::string& name) {
+        int n = 0;
+        for (const auto& p : list) {
+            n += p.Name() == name && p.IsPlaying();
+        }
+        return n;
+    };
+    E().input().QueuePointerDown(Along("EffectsVolume", 0.5f));
+    Step(3);
+    EXPECT_EQ(playing(sound.seSourceList, "se_singlepin"), 0) << "nothing while the finger moves the bar";
+    E().input().QueuePointerUp(Along("EffectsVolume", 0.5f));
+    Step();
+    EXPECT_EQ(playing(sound.seSourceList, "se_singlepin"), 1) << "one sample once it lets go";
+
+    Tap(Control("VoiceSwitch"));
+    EXPECT_EQ(playing(sound.voiceSourceList, "voice_cheer"), 0) << "switching off is silent";
+    Tap(Control("VoiceSwitch"));
+    EXPECT_EQ(playing(sound.voiceSourceList, "voice_cheer"), 1);
 }
 
 } // namespace
