@@ -348,3 +348,35 @@ TEST_F(SettingsDialogTest, SettingTheEffectsOrVoiceLetsThePlayerHearWhatTheyChos
 
 } // namespace
 } // namespace pelto
+
+namespace pelto {
+namespace {
+
+TEST_F(SettingsDialogTest, AVolumeStillBeingSetIsKeptWhenTheDialogClosesUnderTheFinger) {
+    Load();
+    OpenSettings();
+    const Vector2 finger = Along("MusicVolume", 0.3f);
+    E().input().QueuePointerDown(finger);
+    Step(3);
+    ASSERT_FALSE(PeltoStorageManager::Exists(PeltoStorageFilename::Settings_Data, "VolumeBGM"));
+    PressEscape(); // the finger is still down
+    Step(3);
+    ASSERT_FALSE(Open(GameScenes::SettingsDialog));
+    EXPECT_NEAR(PeltoStorageManager::LoadOrDefault(PeltoStorageFilename::Settings_Data, "VolumeBGM", 1.0f),
+                0.3f, 0.03f);
+    E().input().QueuePointerUp(finger);
+    Step();
+    Restart();
+    EXPECT_NEAR(SoundManager::Instance()->GetVolume(SoundType::BGM), 0.3f, 0.03f);
+
+    // The game closing with a finger on the bar keeps what it was set to as well.
+    OpenSettings();
+    const Vector2 again = Along("MusicVolume", 0.7f);
+    E().input().QueuePointerDown(again);
+    Step(3);
+    Restart();
+    EXPECT_NEAR(SoundManager::Instance()->GetVolume(SoundType::BGM), 0.7f, 0.03f);
+}
+
+} // namespace
+} // namespace pelto
