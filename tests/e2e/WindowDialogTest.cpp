@@ -133,6 +133,7 @@ TEST_F(WindowDialogTest, TheSettingsDialogIsDrawnOverTheStageAsARoundedPanelWith
     Click(gear.Center());
     ASSERT_TRUE(Open("SettingsDialog"));
     EXPECT_EQ(game->gameState, GameState::Title);
+    engine->RunFrames(10); // it has come in
 
     const DialogBuilder::Palette& p = DialogBuilder::Colors();
     const std::shared_ptr<Texture2D> shot = Picture("settings");
@@ -188,6 +189,7 @@ TEST_F(WindowDialogTest, TheSettingsDialogIsDrawnOverTheStageAsARoundedPanelWith
 TEST_F(WindowDialogTest, EscapeWithNoDialogOpenAsksAndOnlyYesQuits) {
     Escape();
     ASSERT_TRUE(Open("ApplicationExitConfirmDialog"));
+    engine->RunFrames(10);
     const std::shared_ptr<Texture2D> shot = Picture("quit");
     const Rect yes = RectOf("QuitCanvas", "SafeArea/QuitPanel/YesButton");
     const Rect no = RectOf("QuitCanvas", "SafeArea/QuitPanel/NoButton");

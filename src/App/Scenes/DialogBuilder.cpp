@@ -1,5 +1,6 @@
 #include "App/Scenes/DialogBuilder.h"
 
+#include "App/Scenes/DialogFadeIn.h"
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/SliderFill.h"
 #include "Engine/Core/SceneObject.h"
@@ -8,6 +9,7 @@
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
@@ -152,6 +154,8 @@ Transform& DialogBuilder::MakeCanvas(const std::string& name, int sortingOrder) 
     scaler.referenceResolution = Vector2(750, 1334);
     scaler.matchWidthOrHeight = 0.5f;
     canvasObject.AddComponent<CanvasFitter>().canvasScaler = &scaler;
+    DialogFadeIn& fade = canvasObject.AddComponent<DialogFadeIn>();
+    fade.group = &canvasObject.AddComponent<CanvasGroup>();
     // Every tap behind the dialog lands here, never on the stage or its title.
     UI::Picture(UI::Fill("Shade", canvasObject.transform()), Colors().shade, nullptr, true);
     SceneObject& safe = UI::Fill("SafeArea", canvasObject.transform());

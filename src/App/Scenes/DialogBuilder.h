@@ -36,8 +36,8 @@ public:
     };
     static const Palette& Colors();
 
-    // A root canvas drawn above the stage's (`sortingOrder`), scaled like it, with its safe area.
-    // Returns the safe area, where dialogs go.
+    // A root canvas drawn above the stage's (`sortingOrder`), scaled like it, with its safe area; it
+    // fades in over a few frames. Returns the safe area, where dialogs go.
     static Transform& MakeCanvas(const std::string& name, int sortingOrder);
     // The shade over the whole screen and a panel of `size` in its middle, with its title at the top and a
     // thin rule under it. Returns the panel; its children are placed from its top edge.

@@ -4,6 +4,7 @@
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Core/Time.h"
+#include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
@@ -376,6 +377,27 @@ TEST_F(SettingsDialogTest, AVolumeStillBeingSetIsKeptWhenTheDialogClosesUnderThe
     Step(3);
     Restart();
     EXPECT_NEAR(SoundManager::Instance()->GetVolume(SoundType::BGM), 0.7f, 0.03f);
+}
+
+} // namespace
+} // namespace pelto
+
+namespace pelto {
+namespace {
+
+TEST_F(SettingsDialogTest, ADialogComesInOverAFewFramesOfTheRealClockAndTakesTapsFromTheStart) {
+    Load();
+    DialogManager::Instance()->Open(GameScenes::SettingsDialog);
+    Step(2);
+    ASSERT_TRUE(Open(GameScenes::SettingsDialog));
+    const CanvasGroup* group = Find("SettingsCanvas", "")->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_GT(group->alpha, 0.0f);
+    EXPECT_LT(group->alpha, 0.5f) << "just come in";
+    Tap(Control("MusicSwitch"));
+    EXPECT_FALSE(SoundManager::Instance()->IsEnabled(SoundType::BGM)) << "a quick tap is not lost";
+    StepSeconds(0.15); // the stage's clock stands still meanwhile: this is the real one
+    EXPECT_EQ(group->alpha, 1.0f);
 }
 
 } // namespace
