@@ -1,6 +1,7 @@
 #include "App/Assets/GameSounds.h"
 #include "App/Scenes/MainScene.h"
 #include "App/Scenes/SnowballRig.h"
+#include "App/Scenes/StageModeSwitch.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Screen.h"
@@ -115,11 +116,14 @@ TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTap
         EXPECT_EQ(result.activeInHierarchy(), c.result);
         EXPECT_EQ(game.knockdownCountText->gameObject().activeInHierarchy(), c.count);
 
+        // The title also offers the other stage mode when the game has one to play.
+        const bool modeControl = c.state == GameState::Title && !StageModeSwitch::Of(E()).other.empty();
+        const char* button = modeControl ? "StageModeButton" : c.button;
         for (const std::string& hit : HitsAcrossTheScreen()) {
-            EXPECT_EQ(hit, c.button ? c.button : "") << "only the state's button takes taps";
+            EXPECT_EQ(hit, button ? button : "") << "only the state's button takes taps";
         }
-        if (c.button) {
-            EXPECT_FALSE(game.CheckTap(CentreOf(c.fail ? fail : result, c.button)));
+        if (button) {
+            EXPECT_FALSE(game.CheckTap(CentreOf(modeControl ? title : c.fail ? fail : result, button)));
         }
 
         switch (c.state) {
