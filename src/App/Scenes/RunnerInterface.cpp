@@ -3,6 +3,9 @@
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/RunnerIcons.h"
 #include "App/Scenes/StageModeSwitch.h"
+#include "Engine/Animation/AnimationClip.h"
+#include "Engine/Animation/Animator.h"
+#include "Engine/Animation/AnimatorController.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Scene.h"
@@ -113,6 +116,21 @@ Slider& Bar(SceneObject& o, Vector2 size, Color back, Color fill) {
     return slider;
 }
 
+// A slow breathing pulse on what waits for a tap, so the screen says so.
+void Pulse(SceneObject& o, const Layout& u) {
+    std::vector<Keyframe> frames;
+    for (const Vector2& k : u.pulse) {
+        frames.emplace_back(k.x, k.y);
+    }
+    auto clip = std::make_shared<AnimationClip>("Pulse");
+    clip->loop = true;
+    UI::ScaleCurves(*clip, AnimationCurve(frames));
+    clip->SetLength(u.pulse.back().x);
+    auto controller = std::make_shared<AnimatorController>("Pulse");
+    controller->AddState("Pulse", clip);
+    o.AddComponent<Animator>().SetRuntimeAnimatorController(controller);
+}
+
 void BuildWeapons(Transform& hud, StageManager& manager, const Layout& u) {
     const Layout::Weapons& w = u.weapons;
     SceneObject& tray = Placed("WeaponBtnContainer", hud, w.tray);
@@ -194,6 +212,7 @@ void BuildAttackButton(Transform& hud, StageManager& manager, const Layout& u) {
     SceneObject& label = SceneObject::Create("Text", &o.transform());
     UI::Place(label, Vector2(0.5f, 0.28f), Vector2(a.box.size.x, static_cast<float>(a.box.fontSize) * 1.3f));
     Shadowed(label, "<b>" + a.text + "</b>", a.box.fontSize, u.colors.text, u.colors.shadow);
+    Pulse(o, u);
     o.SetActive(false);
     manager.attackBtn = &button;
 }
@@ -236,6 +255,7 @@ SceneObject& BuildTitle(Transform& canvas, RunnerInterfaceParts& parts, const La
     SceneObject& tap = Placed("TapToStart", safe.transform(), t.tap);
     UI::Picture(tap, Color(1, 1, 1, 0.8f), Panel(t.tap.size, t.tap.size.y * 0.5f));
     UI::Label(UI::Fill("Label", tap.transform()), t.tapText, t.tap.fontSize, u.colors.ink);
+    Pulse(tap, u);
     if (Button* mode = StageModeSwitch::AddButton(safe.transform(), t.modeButton.anchor, t.modeButton.size,
                                                   t.modeButton.fontSize, t.modeColor, u.colors.text)) {
         mode->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.5f);
@@ -250,6 +270,15 @@ RunnerInterfaceLayout ReadRunnerInterfaceLayout(const AssetNode& n) {
     Layout u;
     u.reference = n["reference"].Vec2(1, 100000);
     u.match = n["match"].Float(0, 1);
+    float last = -1;
+    for (const AssetNode& key : n["pulse"].Items(2)) {
+        const Vector2 k = key.Vec2(0, 100);
+        if (!(k.x > last)) {
+            key.Fail("must be later than the key before it");
+        }
+        last = k.x;
+        u.pulse.push_back(k);
+    }
     const AssetNode colors = n["colors"];
     u.colors.ink = colors["ink"].ColorValue();
     u.colors.panel = colors["panel"].ColorValue();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace pelto {
 
@@ -28,6 +29,9 @@ struct RunnerInterfaceLayout {
     };
     Vector2 reference{750, 1334};
     float match = 0.5f;
+    // (seconds, scale) keys of the breathing pulse of what waits for a tap; the last key's time is
+    // the loop's length.
+    std::vector<Vector2> pulse;
 
     struct Colors {
         Color ink, panel, text, shadow, accent, hp, hpBack, attack, coin;

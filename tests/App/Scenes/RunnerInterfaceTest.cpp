@@ -68,6 +68,8 @@ TEST(RunnerInterfaceLayoutTest, AWrongFieldIsReportedByFileAndFieldAndNothingEls
         {"a word for a number", R"("match": 0.5)", R"("match": "half")", "interface.match", ""},
         {"a missing colour", R"("debugColor": [1, 1, 1, 0.55],)", "", "interface.debugColor", "is missing"},
         {"three caption colours", R"(, [0.8, 0.82, 0.9, 1]])", "]", "interface.result.captionColors", ""},
+        {"a pulse that goes back in time", R"([[0, 1], [0.45, 1.07], [0.9, 1]])", R"([[0, 1], [0, 1.07]])",
+         "interface.pulse[1]", "later than the key before it"},
         {"a zero button", R"("buttonSize": 132)", R"("buttonSize": 0)", "interface.weapons.buttonSize",
          "above 0"},
         {"an anchor off the screen", R"("anchor": [0.5, 0.875])", R"("anchor": [0.5, 1.875])",
@@ -190,6 +192,8 @@ TEST_F(RunnerInterfaceTest, APressOnAWeaponButtonSelectsItsWeaponAndIsNeverAnAtt
 }
 
 TEST_F(RunnerInterfaceTest, TheAttackButtonSetsTheFlagAndOnlyTheTopControlTakesAPress) {
+    // The big button right over the weapon tray, so a press lands on both.
+    layout.attackButton.box.anchor = layout.weapons.tray.anchor;
     Build(1080, 1920);
     parts.titlePanel->SetActive(false);
     manager->OnWeaponBtnPressed(0, false);
@@ -198,19 +202,19 @@ TEST_F(RunnerInterfaceTest, TheAttackButtonSetsTheFlagAndOnlyTheTopControlTakesA
     Step();
     const Rect attackRect = attack.GetComponent<Image>()->screenRect;
     // The tray lies under the bottom of the big button: a press where both are takes only the button.
-    WeaponBtn& sword = *manager->weaponBtns[2];
-    const Rect swordRect = sword.GetComponent<Image>()->screenRect;
-    const Vector2 overlap(swordRect.Center().x, (std::max(swordRect.yMin(), attackRect.yMin()) +
-                                                 std::min(swordRect.yMax(), attackRect.yMax())) *
-                                                    0.5f);
-    ASSERT_TRUE(attackRect.Contains(overlap) && swordRect.Contains(overlap)) << "the layout has them overlap";
+    WeaponBtn& hammer = *manager->weaponBtns[2];
+    const Rect hammerRect = hammer.GetComponent<Image>()->screenRect;
+    const Vector2 overlap(hammerRect.Center().x, (std::max(hammerRect.yMin(), attackRect.yMin()) +
+                                                  std::min(hammerRect.yMax(), attackRect.yMax())) *
+                                                     0.5f);
+    ASSERT_TRUE(attackRect.Contains(overlap) && hammerRect.Contains(overlap));
     const std::vector<RaycastResult> hits = EventSystem::current()->RaycastAll(overlap);
     ASSERT_GE(hits.size(), 2u);
     EXPECT_EQ(hits.front().gameObject(), &attack.gameObject());
 
     Tap(overlap);
     EXPECT_TRUE(manager->attackFlag);
-    EXPECT_FALSE(sword.isHighlighted) << "the button below got nothing";
+    EXPECT_FALSE(hammer.isHighlighted) << "the button below got nothing";
     EXPECT_TRUE(manager->weaponBtns[0]->isHighlighted);
 
     manager->attackFlag = false;
