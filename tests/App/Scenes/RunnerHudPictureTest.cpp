@@ -1,5 +1,7 @@
 #include "App/Scenes/RunnerInterface.h"
 
+#include "App/Scenes/StageModeSwitch.h"
+
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Platform/Window.h"
@@ -219,6 +221,28 @@ TEST_F(RunnerHudPictureTest, TheRainbowRoadsButtonAndTheResultCaptionShowInTheir
     EXPECT_TRUE(Near(result->GetPixel(static_cast<int>(restart.x), static_cast<int>(restart.y)),
                      layout.colors.attack))
         << "the restart button";
+}
+
+TEST_F(RunnerHudPictureTest, TheTitleShowsTheModeControlWhereTheLayoutPutsIt) {
+    StageModeSwitch::Of(E()).other = "snowball";
+    SceneManager::LoadScene("Main");
+    Step(2);
+    ASSERT_TRUE(parts.modeButton);
+    const std::shared_ptr<Texture2D> title = Shot();
+    ASSERT_TRUE(title);
+    const RunnerInterfaceLayout::Box& box = layout.title.modeButton;
+    const Rect drawn = parts.modeButton->GetComponent<Image>()->screenRect;
+    const Vector2 centre = PixelOf(box.anchor);
+    EXPECT_NEAR(drawn.Center().x, centre.x, 1.0f);
+    EXPECT_NEAR(drawn.Center().y, centre.y, 1.0f);
+    EXPECT_NEAR(drawn.width, box.size.x * kScale, 1.0f);
+    // Left of its words, the control's own blue; above it, only the title's shade.
+    const Vector2 side = PixelOf(box.anchor, Vector2(-box.size.x * 0.42f, 0));
+    EXPECT_TRUE(
+        Near(title->GetPixel(static_cast<int>(side.x), static_cast<int>(side.y)), layout.title.modeColor));
+    const Vector2 above = PixelOf(box.anchor, Vector2(0, box.size.y));
+    EXPECT_FALSE(
+        Near(title->GetPixel(static_cast<int>(above.x), static_cast<int>(above.y)), layout.title.modeColor));
 }
 
 } // namespace
