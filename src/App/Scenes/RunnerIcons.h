@@ -7,7 +7,7 @@
 
 namespace pelto {
 
-class Sprite;
+struct Sprite;
 
 // The runner's interface pictures, painted in code from soft-edged shapes so they stay crisp at any
 // size a phone shows them: the weapon buttons (a coloured disc with the weapon drawn on it), the coin

@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace pelto {
 
@@ -308,6 +309,8 @@ RunnerInterfaceLayout ReadRunnerInterfaceLayout(const AssetNode& n) {
     u.hpBar.moveSpeed = hp["moveSpeed"].Float(0, 60);
 
     u.attackBar = Box(n["attackBar"], false);
+    u.stage = Box(n["stage"]);
+    u.stageText = Line(n["stageText"]);
     u.coin = Box(n["coin"]);
     u.debug = Box(n["debug"]);
     u.debugColor = n["debugColor"].ColorValue();
@@ -369,6 +372,11 @@ RunnerInterfaceParts BuildRunnerInterface(Scene& scene, StageManager& manager,
     // the result and title panels over everything.
     BuildHpBar(hud.transform(), manager, u);
     BuildCoin(hud.transform(), manager, u);
+    SceneObject& stage = Placed("StageLabel", hud.transform(), u.stage);
+    UI::Picture(stage, u.colors.panel, Panel(u.stage.size, u.stage.size.y * 0.5f));
+    parts.stageLabel = &UI::Label(UI::Fill("Label", stage.transform()),
+                                  "<b>" + u.stageText + " " + std::to_string(manager.stage) + "</b>",
+                                  u.stage.fontSize, u.colors.text);
     BuildDebug(hud.transform(), manager, u);
     SceneObject& attackBar = Placed("AttackBar", hud.transform(), u.attackBar);
     manager.attackBar = &Bar(attackBar, u.attackBar.size, u.colors.hpBack, u.colors.attack);

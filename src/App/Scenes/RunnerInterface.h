@@ -52,6 +52,9 @@ struct RunnerInterfaceLayout {
     } hpBar;
 
     Box attackBar;
+    // The stage being played, as "<stageText> <number>".
+    Box stage;
+    std::string stageText;
     Box coin;
     Box debug;
     Color debugColor;
@@ -95,6 +98,8 @@ struct RunnerInterfaceParts {
     Ref<SceneObject> titlePanel;
     // Switches to the other stage mode; empty when there is none to switch to.
     Ref<Button> modeButton;
+    // Reads the manager's stage as it was when the interface was built.
+    Ref<Text> stageLabel;
     Ref<SceneObject> canvas;
     Ref<SceneObject> hud;
     Ref<EventSystem> eventSystem;
@@ -103,7 +108,8 @@ struct RunnerInterfaceParts {
 // Builds the runner's canvas into `scene` (which must be the scene being built) and fills the
 // manager's interface fields: the weapon buttons (in WeaponType order), the result panel and its
 // captions, the hit-point and attack bars, the coin count, the debug labels, and the restart and
-// attack buttons. The attack button starts hidden; the title panel starts shown. Throws
+// attack buttons. The stage label shows `manager.stage`, so set it first. The attack button starts
+// hidden; the title panel starts shown. Throws
 // std::logic_error for another scene.
 RunnerInterfaceParts BuildRunnerInterface(Scene& scene, StageManager& manager,
                                           const RunnerInterfaceLayout& layout);

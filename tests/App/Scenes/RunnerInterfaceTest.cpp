@@ -101,6 +101,7 @@ protected:
         Boot(EngineOptions{.screenWidth = width, .screenHeight = height});
         E().scenes().Register("Main", [this](Scene& scene) {
             manager = &SceneObject::Create("StageManager").AddComponent<StageManager>();
+            manager->stage = 7;
             parts = BuildRunnerInterface(scene, *manager, layout);
         });
         SceneManager::LoadScene("Main");
@@ -136,6 +137,8 @@ TEST_F(RunnerInterfaceTest, EveryInterfaceFieldOfTheControllerIsFilledAndTheButt
     EXPECT_TRUE(m.attackBtn);
     EXPECT_TRUE(parts.titlePanel);
     EXPECT_TRUE(parts.eventSystem);
+    ASSERT_TRUE(parts.stageLabel);
+    EXPECT_EQ(parts.stageLabel->PlainText(), "STAGE 7");
 
     ASSERT_EQ(m.weaponBtns.size(), 5u);
     const char* const names[] = {"WeaponBtnFIST", "WeaponBtnSWORD", "WeaponBtnHAMMER", "WeaponBtnSPEAR",
