@@ -54,7 +54,7 @@ TEST(RunnerInterfaceLayoutTest, TheBuiltInLayoutReadsAsWritten) {
     EXPECT_EQ(u.result.captions[2], "PERFECT!!");
     EXPECT_EQ(u.title.tapText, "tap to start");
     EXPECT_FLOAT_EQ(u.hpBar.hpRate, 0.5f);
-    EXPECT_EQ(u.hpBar.movePos, Vector2(0, -260));
+    EXPECT_EQ(u.hpBar.movePos, Vector2(0, -200));
 }
 
 TEST(RunnerInterfaceLayoutTest, AWrongFieldIsReportedByFileAndFieldAndNothingElseIsRead) {
