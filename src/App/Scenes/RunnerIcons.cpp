@@ -201,15 +201,16 @@ void PaintFist(Canvas& c) {
 void PaintSword(Canvas& c) {
     const float o = 0.06f;
     const float turn = -45;
-    const auto at = [turn](float x, float y) { return Rotate(Vector2(x, y), turn); };
+    // A little larger than the others: a blade is thin.
+    const auto at = [turn](float x, float y) { return Rotate(Vector2(x * 1.2f, y * 1.2f + 0.06f), turn); };
     // Along the diagonal: the blade up to the top right, the guard across, the grip and pommel below.
     c.Sticker(
         Polygon({at(-0.09f, -0.1f), at(0.09f, -0.1f), at(0.09f, 0.52f), at(0, 0.68f), at(-0.09f, 0.52f)}),
         Steel, o, 0.2f);
     c.Paint(Capsule(at(0, -0.05f), at(0, 0.5f), 0.018f), Color(0.6f, 0.66f, 0.76f, 1));
-    c.Sticker(Capsule(at(-0.26f, -0.14f), at(0.26f, -0.14f), 0.07f), Gold, o);
-    c.Sticker(Capsule(at(0, -0.2f), at(0, -0.44f), 0.065f), Wood, o);
-    c.Sticker(Circle(at(0, -0.53f), 0.09f), Gold, o);
+    c.Sticker(Capsule(at(-0.26f, -0.14f), at(0.26f, -0.14f), 0.085f), Gold, o);
+    c.Sticker(Capsule(at(0, -0.2f), at(0, -0.44f), 0.08f), Wood, o);
+    c.Sticker(Circle(at(0, -0.53f), 0.1f), Gold, o);
 }
 
 void PaintHammer(Canvas& c) {
@@ -233,12 +234,11 @@ void PaintSpear(Canvas& c) {
 
 void PaintBowgun(Canvas& c) {
     const float o = 0.055f;
-    // The stock from bottom to top, the bow across its front, the string drawn back to the nut, the bolt.
-    c.Paint(Capsule(Vector2(-0.52f, 0.1f), Vector2(0.02f, -0.22f), 0.012f), Color(0.95f, 0.95f, 0.9f, 1),
-            0.01f);
-    c.Paint(Capsule(Vector2(0.52f, 0.1f), Vector2(-0.02f, -0.22f), 0.012f), Color(0.95f, 0.95f, 0.9f, 1),
-            0.01f);
+    // The bow across the stock's front, its string drawn back to the nut, the stock, the bolt on it.
     c.Sticker(Arc(Vector2(0, -0.32f), 0.62f, 0.055f, 40, 140), Color(0.36f, 0.3f, 0.5f, 1), o);
+    const Color string(0.96f, 0.96f, 0.9f, 1);
+    c.Sticker(Capsule(Vector2(-0.475f, 0.08f), Vector2(0, -0.26f), 0.022f), string, 0.03f, 0);
+    c.Sticker(Capsule(Vector2(0.475f, 0.08f), Vector2(0, -0.26f), 0.022f), string, 0.03f, 0);
     c.Sticker(Box(Vector2(0, -0.1f), Vector2(0.1f, 0.56f), 0, 0.06f), Wood, o);
     c.Sticker(Box(Vector2(0.0f, -0.58f), Vector2(0.14f, 0.12f), 0, 0.05f), Color(0.48f, 0.28f, 0.14f, 1), o);
     c.Sticker(Capsule(Vector2(0, -0.22f), Vector2(0, 0.58f), 0.035f), Steel, o * 0.8f);
