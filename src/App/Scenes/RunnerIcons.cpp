@@ -296,7 +296,7 @@ const std::shared_ptr<Sprite>& RunnerIcons::Weapon(WeaponType weapon) {
 
 const std::shared_ptr<Sprite>& RunnerIcons::Coin() {
     static const std::shared_ptr<Sprite> sprite = [] {
-        Canvas c(96);
+        Canvas c(128);
         c.Paint(Circle(Vector2(0, -0.05f), 0.95f), Color(0.55f, 0.35f, 0.05f, 1));
         c.Paint(Circle(Vector2(0, 0.02f), 0.9f), Gold, 0, 0.3f);
         c.Paint(Circle(Vector2(0, 0.02f), 0.62f), Color(0.92f, 0.66f, 0.1f, 1));
@@ -310,7 +310,7 @@ const std::shared_ptr<Sprite>& RunnerIcons::Coin() {
 
 const std::shared_ptr<Sprite>& RunnerIcons::Heart() {
     static const std::shared_ptr<Sprite> sprite = [] {
-        Canvas c(96);
+        Canvas c(128);
         const Shape heart =
             Union({Circle(Vector2(-0.36f, 0.25f), 0.42f), Circle(Vector2(0.36f, 0.25f), 0.42f),
                    Polygon({Vector2(0, -0.85f), Vector2(0.75f, 0.05f), Vector2(0, 0.35f),
@@ -325,7 +325,7 @@ const std::shared_ptr<Sprite>& RunnerIcons::Heart() {
 
 const std::shared_ptr<Sprite>& RunnerIcons::Button() {
     static const std::shared_ptr<Sprite> sprite = [] {
-        Canvas c(192);
+        Canvas c(256);
         c.Paint(Circle(Vector2(0, -0.04f), 0.96f), Color(0, 0, 0, 0.3f));
         c.Paint(Circle(Vector2(0, 0), 0.93f), Color::White(), 0, 0.3f);
         c.Paint(Box(Vector2(0, 0.5f), Vector2(0.52f, 0.16f), 0, 0.16f), Color(1, 1, 1, 0.35f));

@@ -15,7 +15,7 @@ struct Sprite;
 class RunnerIcons {
 public:
     // Pixels across a weapon button's picture.
-    static constexpr int WeaponSize = 160;
+    static constexpr int WeaponSize = 192;
 
     // The weapon on its own coloured disc with a white rim.
     static const std::shared_ptr<Sprite>& Weapon(WeaponType weapon);
