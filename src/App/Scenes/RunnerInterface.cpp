@@ -185,10 +185,11 @@ void BuildCoin(Transform& hud, StageManager& manager, const Layout& u) {
     SceneObject& coinIcon = SceneObject::Create("CoinIcon", &o.transform());
     UI::Place(coinIcon, Vector2(0, 0.5f), Vector2(icon, icon), Vector2(u.coin.size.y * 0.5f, 0));
     UI::Picture(coinIcon, Color::White(), RunnerIcons::Coin());
+    // The count fills the pill from the coin's right edge to a small margin, room for six digits.
     SceneObject& text = SceneObject::Create("CoinTMP", &o.transform());
-    const float pad = u.coin.size.y * 0.3f;
-    UI::Place(text, Vector2(0.5f, 0.5f), Vector2(u.coin.size.x - icon - pad * 2, u.coin.size.y),
-              Vector2((icon - pad) * 0.5f, 0));
+    const float from = u.coin.size.y * 0.5f + icon * 0.5f + u.coin.size.y * 0.1f;
+    const float to = u.coin.size.x - u.coin.size.y * 0.3f;
+    UI::Place(text, Vector2(0, 0.5f), Vector2(to - from, u.coin.size.y), Vector2((from + to) * 0.5f, 0));
     manager.coinTMP = &UI::Label(text, "0", u.coin.fontSize, u.colors.coin, TextAnchor::MiddleRight);
 }
 

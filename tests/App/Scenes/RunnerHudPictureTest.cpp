@@ -13,6 +13,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
+#include "Engine/UI/Text.h"
 #include "Game/Runner/HpBar.h"
 #include "Game/Runner/ResultPnl.h"
 #include "Game/Runner/StageManager.h"
@@ -124,6 +125,7 @@ TEST_F(RunnerHudPictureTest, TheWeaponButtonsAndBarsShowWhereTheLayoutPutsThemAn
     parts.titlePanel->SetActive(false);
     const int selected = 2;
     manager->OnWeaponBtnPressed(selected, false);
+    manager->coinTMP->text = "123456";
     Step();
     const std::shared_ptr<Texture2D> shot = Shot();
     ASSERT_TRUE(shot);
@@ -161,6 +163,23 @@ TEST_F(RunnerHudPictureTest, TheWeaponButtonsAndBarsShowWhereTheLayoutPutsThemAn
     EXPECT_FALSE(Near(shot->GetPixel(static_cast<int>(bar.x + barHalf + 8), static_cast<int>(bar.y)),
                       layout.colors.hp))
         << "nothing of it past its end";
+
+    // Six digits of coins stay on one line inside their pill: none of their colour below it.
+    const RunnerInterfaceLayout::Box& coin = layout.coin;
+    const Vector2 pill = PixelOf(coin.anchor);
+    const float pillBottom = pill.y - coin.size.y * kScale * 0.5f;
+    int inside = 0, below = 0;
+    for (int x = static_cast<int>(pill.x - coin.size.x * kScale * 0.2f);
+         x < static_cast<int>(pill.x + coin.size.x * kScale * 0.5f); ++x) {
+        for (int y = static_cast<int>(pillBottom - 40);
+             y < static_cast<int>(pill.y + coin.size.y * kScale * 0.5f); ++y) {
+            if (Near(shot->GetPixel(x, y), layout.colors.coin, 0.1f)) {
+                ++(static_cast<float>(y) < pillBottom ? below : inside);
+            }
+        }
+    }
+    EXPECT_GT(inside, 50) << "the count is drawn";
+    EXPECT_EQ(below, 0);
 }
 
 TEST_F(RunnerHudPictureTest, TheHitPointBarsFillFollowsTheValueAndTheTitleCoversTheStage) {
