@@ -232,6 +232,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     sceneOptions.tunes = cl.tunes;
     sceneOptions.content = content;
     sceneOptions.assets = ResolveAssetsFolder(cl.assets);
+    sceneOptions.askBeforeQuit = windowed;
     const std::shared_ptr<StageProgression> progression =
         RegisterMainScene(engine.scenes(), modes, sceneOptions);
     const int stageBefore = progression->Stage();

@@ -1,6 +1,7 @@
 #include "App/Scenes/MainScene.h"
 
 #include "App/Modes/GameModes.h"
+#include "App/Scenes/DialogScenes.h"
 #include "App/Scenes/SnowballBall.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "App/Scenes/SnowballLook.h"
@@ -26,6 +27,8 @@
 #include "Game/Stage/StageProgression.h"
 #include "Lib/Device/AnalyticsInit.h"
 #include "Lib/Device/TimeValidator.h"
+#include "Lib/Scene/BackButtonManager.h"
+#include "Lib/Scene/DialogManager.h"
 
 #include <stdexcept>
 
@@ -104,6 +107,7 @@ GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
     SnowBall& ball = SnowballBall::Create(content);
     SnowballRig::Parts ui = SnowballRig::Build(scene, *content);
     ui.areaProgressManager.stage = setup.context.stage;
+    AddSettingsButton(ui.titleObjectArray.front()->transform());
 
     GameManager& game = SceneObject::Create("GameManager").AddComponent<GameManager>();
     game.titleObjectArray = Refs(ui.titleObjectArray);
@@ -166,6 +170,7 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         throw std::invalid_argument("the stage mode '" + options.mode + "' cannot be played");
     }
     auto progression = std::make_shared<StageProgression>(mode->name, mode->recordTag);
+    RegisterDialogScenes(scenes);
     // What the loads build: the mode chosen at start, until a title screen switches to another.
     struct Playing {
         // A copy: the loads may outlive the registry handed in.
@@ -195,6 +200,12 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         // retry, the next stage) checks and reports again.
         SceneObject::Create("TimeValidator").AddComponent<TimeValidator>();
         SceneObject::Create("AnalyticsInit").AddComponent<AnalyticsInit>();
+        // The back button and the dialogs over the stage; each load starts with none open.
+        BackButtonManager& back = SceneObject::Create("BackButtonManager").AddComponent<BackButtonManager>();
+        SceneObject::Create("DialogManager").AddComponent<DialogManager>();
+        if (options.askBeforeQuit) {
+            AskBeforeQuitting(back);
+        }
         SceneObject& controller = current.play->buildScene(scene, setup);
         if (options.bot && current.play->addBot) {
             current.play->addBot(controller);

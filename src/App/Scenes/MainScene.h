@@ -28,6 +28,9 @@ struct MainSceneOptions {
     // Where a switch to another mode from a title screen reads that mode's content; empty: the
     // build's own assets.
     std::filesystem::path assets;
+    // The back button, pressed with no dialog open, asks whether to quit (a game played in a window);
+    // otherwise it does nothing there.
+    bool askBeforeQuit = false;
 };
 
 // Registers the "Main" scene, where the stage modes live, for a playable mode of `modes` (the game's

@@ -1,5 +1,6 @@
 #include "App/Scenes/RunnerInterface.h"
 
+#include "App/Scenes/DialogScenes.h"
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/RunnerIcons.h"
 #include "App/Scenes/StageModeSwitch.h"
@@ -263,6 +264,8 @@ SceneObject& BuildTitle(Transform& canvas, RunnerInterfaceParts& parts, const La
         mode->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.5f);
         parts.modeButton = mode;
     }
+    // The gear below the coin count, which it would cover in the corner.
+    parts.settingsButton = &AddSettingsButton(safe.transform(), Vector2(1, 1), Vector2(-78, -200));
     return panel;
 }
 

@@ -93,11 +93,13 @@ RunnerInterfaceLayout ReadRunnerInterfaceLayout(const AssetNode& node);
 
 // What the runner's interface builder made besides the stage controller's own fields.
 struct RunnerInterfaceParts {
-    // Covers the screen until the first tap; holds the game's name, the "tap to start" line and the
-    // stage-mode control.
+    // Covers the screen until the first tap; holds the game's name, the "tap to start" line, the
+    // stage-mode control and the settings button.
     Ref<SceneObject> titlePanel;
     // Switches to the other stage mode; empty when there is none to switch to.
     Ref<Button> modeButton;
+    // Opens the settings dialog over the stage.
+    Ref<Button> settingsButton;
     // Reads the manager's stage as it was when the interface was built.
     Ref<Text> stageLabel;
     Ref<SceneObject> canvas;

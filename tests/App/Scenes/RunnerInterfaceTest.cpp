@@ -137,6 +137,12 @@ TEST_F(RunnerInterfaceTest, EveryInterfaceFieldOfTheControllerIsFilledAndTheButt
     EXPECT_TRUE(m.attackBtn);
     EXPECT_TRUE(parts.titlePanel);
     EXPECT_TRUE(parts.eventSystem);
+    ASSERT_TRUE(parts.settingsButton);
+    EXPECT_TRUE(parts.settingsButton->transform().IsChildOf(parts.titlePanel->transform()));
+    // Clear of the coin count, which stays at the top-right corner.
+    const Rect gear = parts.settingsButton->GetComponent<Image>()->screenRect;
+    const Rect coins = m.coinTMP->transform().parent()->gameObject().GetComponent<Image>()->screenRect;
+    EXPECT_FALSE(gear.Overlaps(coins));
     ASSERT_TRUE(parts.stageLabel);
     EXPECT_EQ(parts.stageLabel->PlainText(), "STAGE 7");
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ struct StateCase {
 
 TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTaps) {
     const StateCase cases[] = {
-        {"title", GameState::Title, false, false, true, false, false, false, false, nullptr},
+        {"title", GameState::Title, false, false, true, false, false, false, false, "SettingsButton"},
         {"running", GameState::Running, true, false, false, true, false, false, false, nullptr},
         {"result", GameState::Result, true, false, false, false, false, true, true, "NextButton"},
         {"fail", GameState::Fail, true, true, false, false, true, false, false, "RetryButton"},
@@ -117,13 +118,20 @@ TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTap
         EXPECT_EQ(game.knockdownCountText->gameObject().activeInHierarchy(), c.count);
 
         // The title also offers the other stage mode when the game has one to play.
-        const bool modeControl = c.state == GameState::Title && !StageModeSwitch::Of(E()).other.empty();
-        const char* button = modeControl ? "StageModeButton" : c.button;
-        for (const std::string& hit : HitsAcrossTheScreen()) {
-            EXPECT_EQ(hit, button ? button : "") << "only the state's button takes taps";
+        std::vector<std::string> buttons;
+        if (c.button) {
+            buttons.emplace_back(c.button);
         }
-        if (button) {
-            EXPECT_FALSE(game.CheckTap(CentreOf(modeControl ? title : c.fail ? fail : result, button)));
+        if (c.state == GameState::Title && !StageModeSwitch::Of(E()).other.empty()) {
+            buttons.emplace_back("StageModeButton");
+        }
+        for (const std::string& hit : HitsAcrossTheScreen()) {
+            EXPECT_NE(std::find(buttons.begin(), buttons.end(), hit), buttons.end())
+                << hit << ": only the state's buttons take taps";
+        }
+        SceneObject& panel = c.state == GameState::Title ? title : c.fail ? fail : result;
+        for (const std::string& button : buttons) {
+            EXPECT_FALSE(game.CheckTap(CentreOf(panel, button.c_str()))) << button;
         }
 
         switch (c.state) {
