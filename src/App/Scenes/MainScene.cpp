@@ -7,8 +7,10 @@
 #include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/SnowballRig.h"
 #include "App/Scenes/SnowballTuning.h"
+#include "App/Scenes/StageModeSwitch.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/UI/Button.h"
@@ -36,6 +38,53 @@ namespace {
 
 std::vector<Ref<SceneObject>> Refs(const std::vector<SceneObject*>& objects) {
     return {objects.begin(), objects.end()};
+}
+
+// The next playable mode after `current` in registration order, round to the first; empty when
+// `current` is the only one.
+std::string OtherMode(const StageModeRegistry& modes, const StageMode& current) {
+    const std::vector<StageMode>& all = modes.Modes();
+    size_t at = 0;
+    while (at < all.size() && all[at].name != current.name) {
+        ++at;
+    }
+    for (size_t step = 1; step < all.size(); ++step) {
+        const StageMode& next = all[(at + step) % all.size()];
+        if (next.play && next.name != current.name) {
+            return next.name;
+        }
+    }
+    return {};
+}
+
+// Builds the next loads as `name`, with its own progression and content; the tunes and bot of the
+// run belong to the mode it started with and are dropped. A mode that cannot be played, or whose
+// content cannot be read, is logged and the loads keep the mode they had.
+template <class Playing>
+void SwitchMode(const StageModeRegistry& modes, const std::string& name, Playing& playing) {
+    const StageMode* next = modes.Find(name);
+    if (!next || !next->play) {
+        Log::Errorf("the stage mode '{}' cannot be played; staying with {}", name, playing.mode->name);
+        return;
+    }
+    if (next == playing.mode) {
+        return;
+    }
+    std::shared_ptr<const void> content;
+    if (next->play->loadContent && !playing.options.assets.empty()) {
+        try {
+            content = next->play->loadContent(playing.options.assets);
+        } catch (const std::exception& e) {
+            Log::Errorf("the {} stage cannot be loaded: {}; staying with {}", name, e.what(),
+                        playing.mode->name);
+            return;
+        }
+    }
+    playing.mode = next;
+    playing.progression = std::make_shared<StageProgression>(next->name, next->recordTag);
+    playing.options.content = std::move(content);
+    playing.options.tunes.clear();
+    playing.options.bot = false;
 }
 
 } // namespace
@@ -122,12 +171,30 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
     }
     auto progression = std::make_shared<StageProgression>(mode->name, mode->recordTag);
     RegisterDialogScenes(scenes);
-    scenes.Register("Main", [play = *mode->play, progression, options](Scene& scene) {
+    // What the loads build: the mode chosen at start, until a title screen switches to another.
+    struct Playing {
+        // A copy: the loads may outlive the registry handed in.
+        StageModeRegistry modes;
+        const StageMode* mode;
+        std::shared_ptr<StageProgression> progression;
+        MainSceneOptions options;
+    };
+    auto playing = std::make_shared<Playing>(Playing{modes, nullptr, progression, options});
+    playing->mode = playing->modes.Find(mode->name);
+    scenes.Register("Main", [playing](Scene& scene) {
         Engine& engine = Engine::Current();
         ConstructionScope construction(engine);
+        StageModeSwitch& modeSwitch = StageModeSwitch::Of(engine);
+        if (const std::string wanted = modeSwitch.TakeRequest(); !wanted.empty()) {
+            SwitchMode(playing->modes, wanted, *playing);
+        }
+        const StageMode& current = *playing->mode;
+        const MainSceneOptions& options = playing->options;
+        modeSwitch.current = current.name;
+        modeSwitch.other = OtherMode(playing->modes, current);
         // Read at each load: after a result the reload builds the next stage.
-        const StageSetup setup{progression->Context(engine.options().seed), progression, options.tunes,
-                               options.content};
+        const StageSetup setup{playing->progression->Context(engine.options().seed), playing->progression,
+                               options.tunes, options.content};
         // Every mode's start: the clock check against the engine's time servers, and the app's
         // activation reported to the social network. Nothing outlives a scene load, so a reload (a
         // retry, the next stage) checks and reports again.
@@ -139,9 +206,9 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         if (options.askBeforeQuit) {
             AskBeforeQuitting(back);
         }
-        SceneObject& controller = play.buildScene(scene, setup);
-        if (options.bot && play.addBot) {
-            play.addBot(controller);
+        SceneObject& controller = current.play->buildScene(scene, setup);
+        if (options.bot && current.play->addBot) {
+            current.play->addBot(controller);
         }
     });
     return progression;

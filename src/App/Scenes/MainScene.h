@@ -2,6 +2,7 @@
 
 #include "Game/Stage/StageSetup.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct MainSceneOptions {
     std::vector<std::string> tunes;
     // What the mode's stage is made of, as its loadContent read it; none: the build's own asset.
     std::shared_ptr<const void> content;
+    // Where a switch to another mode from a title screen reads that mode's content; empty: the
+    // build's own assets.
+    std::filesystem::path assets;
     // The back button, pressed with no dialog open, asks whether to quit (a game played in a window);
     // otherwise it does nothing there.
     bool askBeforeQuit = false;

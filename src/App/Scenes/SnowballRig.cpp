@@ -4,6 +4,7 @@
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"
+#include "App/Scenes/StageModeSwitch.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
@@ -186,6 +187,9 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& conte
     UI::Picture(badge, u.titleBadgeColor, UI::PillSprite());
     badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController(content));
     UI::Label(UI::Fill("TitleLabel", badge.transform()), u.titleText, u.titleBadge.fontSize, u.ink);
+    // Low on the screen, clear of where a player (and the bot) taps to start.
+    StageModeSwitch::AddButton(titlePanel.transform(), Vector2(0.5f, 0.1f), Vector2(440, 100), 38, u.blue,
+                               Color::White());
 
     const int nodes = u.areaNodes;
     SceneObject& areaObject = SceneObject::Create("AreaProgress", &titlePanel.transform());

@@ -1,6 +1,7 @@
 #include "App/Assets/GameSounds.h"
 #include "App/Scenes/MainScene.h"
 #include "App/Scenes/SnowballRig.h"
+#include "App/Scenes/StageModeSwitch.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Screen.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,12 +117,21 @@ TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTap
         EXPECT_EQ(result.activeInHierarchy(), c.result);
         EXPECT_EQ(game.knockdownCountText->gameObject().activeInHierarchy(), c.count);
 
-        for (const std::string& hit : HitsAcrossTheScreen()) {
-            EXPECT_EQ(hit, c.button ? c.button : "") << "only the state's button takes taps";
-        }
+        // The title also offers the other stage mode when the game has one to play.
+        std::vector<std::string> buttons;
         if (c.button) {
-            SceneObject& panel = c.state == GameState::Title ? title : c.fail ? fail : result;
-            EXPECT_FALSE(game.CheckTap(CentreOf(panel, c.button)));
+            buttons.emplace_back(c.button);
+        }
+        if (c.state == GameState::Title && !StageModeSwitch::Of(E()).other.empty()) {
+            buttons.emplace_back("StageModeButton");
+        }
+        for (const std::string& hit : HitsAcrossTheScreen()) {
+            EXPECT_NE(std::find(buttons.begin(), buttons.end(), hit), buttons.end())
+                << hit << ": only the state's buttons take taps";
+        }
+        SceneObject& panel = c.state == GameState::Title ? title : c.fail ? fail : result;
+        for (const std::string& button : buttons) {
+            EXPECT_FALSE(game.CheckTap(CentreOf(panel, button.c_str()))) << button;
         }
 
         switch (c.state) {
