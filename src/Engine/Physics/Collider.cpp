@@ -5,11 +5,36 @@
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/ShapeMath.h"
 
+#include <algorithm>
+
 namespace pelto {
 
 Collider::~Collider() {
+    for (Collider* other : ignoring_) {
+        std::erase(other->ignoring_, this);
+    }
     if (slot_) {
         PhysicsWorld::Detach(*this);
+    }
+}
+
+bool Collider::IgnoresCollisionWith(const Collider& other) const {
+    return !ignoring_.empty() && std::find(ignoring_.begin(), ignoring_.end(), &other) != ignoring_.end();
+}
+
+void Collider::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    if (&a == &b) {
+        return;
+    }
+    if (!ignore) {
+        std::erase(a.ignoring_, &b);
+        std::erase(b.ignoring_, &a);
+        return;
+    }
+    if (!a.IgnoresCollisionWith(b)) {
+        a.ignoring_.push_back(&b);
+        b.ignoring_.push_back(&a);
+        PhysicsWorld::PairIgnored(a, b);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Engine/Physics/ColliderShape.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace pelto {
 
@@ -37,6 +38,11 @@ public:
     // Moves whenever the geometry changes (size, centre, mesh, scale), so the world knows to rebuild.
     uint64_t shapeVersion() const { return shapeVersion_; }
 
+    // Whether this collider passes through `other` (see Physics::IgnoreCollision).
+    bool IgnoresCollisionWith(const Collider& other) const;
+    // Both ways; undone by ignore = false or when either collider is destroyed.
+    static void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -51,6 +57,7 @@ private:
     bool isTrigger_ = false;
     uint64_t shapeVersion_ = 0;
     ColliderSlot* slot_ = nullptr;
+    std::vector<Collider*> ignoring_;
 };
 
 } // namespace pelto

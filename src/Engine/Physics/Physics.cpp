@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Layers.h"
+#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
 namespace pelto {
@@ -59,6 +60,10 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
     return !Layers::Collides(layer1, layer2);
+}
+
+void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    Collider::IgnoreCollision(a, b, ignore);
 }
 
 void Physics::SyncTransforms() {

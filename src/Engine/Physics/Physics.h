@@ -40,6 +40,10 @@ public:
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
+    // Two colliders that pass through each other whatever their layers, until undone or either is
+    // destroyed.
+    static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+
     static void SyncTransforms();
 };
 

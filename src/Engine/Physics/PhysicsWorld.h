@@ -10,6 +10,7 @@ namespace pelto {
 
 class Collider;
 class Engine;
+class Joint;
 class Rigidbody;
 
 // One engine's physics: its colliders and bodies, stepped once per fixed step inside the frame
@@ -61,6 +62,8 @@ public:
 
     int colliderCount() const;
     int bodyCount() const;
+    // Joints that hold their bodies now.
+    int jointCount() const;
 
     // Queries look only at the colliders whose boxes lie near them (on by default). Off, they test
     // every collider, as a reference the culled answers must equal exactly.
@@ -71,6 +74,7 @@ public:
 
 private:
     friend class Collider;
+    friend class Joint;
     friend class Rigidbody;
 
     explicit PhysicsWorld(Engine& engine);
@@ -79,6 +83,11 @@ private:
     void Add(Rigidbody& body);
     static void Detach(Collider& collider);
     static void Detach(Rigidbody& body);
+    void Add(Joint& joint);
+    static void Detach(Joint& joint);
+    static bool Holds(const Joint& joint);
+    // Two colliders now ignore each other: any contact the library keeps between them goes.
+    static void PairIgnored(Collider& a, Collider& b);
     // A collider's geometry or trigger flag changed: the next sync looks at it again.
     static void ShapeChanged(Collider& collider);
 

@@ -75,6 +75,13 @@ void Rigidbody::SetIsKinematic(bool value) {
     }
 }
 
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode value) {
+    if (value != collisionDetection_) {
+        collisionDetection_ = value;
+        Changed();
+    }
+}
+
 void Rigidbody::SetVelocity(Vector3 value) {
     if (!Finite(value)) {
         Log::Errorf("Rigidbody on \"{}\": ignored a non-finite velocity", gameObject().name);
@@ -124,8 +131,30 @@ Vector3 Rigidbody::worldCenterOfMass() const {
     return t.position() + t.rotation() * centerOfMass();
 }
 
+MassProperties Rigidbody::Mass() const {
+    MassProperties mp = MassProperties::Compute(*this);
+    if (inertiaSet_) {
+        mp.inertia = inertia_;
+    }
+    return mp;
+}
+
 Vector3 Rigidbody::inertiaTensor() const {
-    return MassProperties::Compute(*this).inertia;
+    return Mass().inertia;
+}
+
+void Rigidbody::SetInertiaTensor(Vector3 principal) {
+    if (!Finite(principal) || !(principal.x > 0) || !(principal.y > 0) || !(principal.z > 0)) {
+        throw std::invalid_argument("an inertia tensor needs finite moments above zero");
+    }
+    inertia_ = principal;
+    inertiaSet_ = true;
+    Changed();
+}
+
+void Rigidbody::ResetInertiaTensor() {
+    inertiaSet_ = false;
+    Changed();
 }
 
 Quaternion Rigidbody::inertiaTensorRotation() const {
@@ -180,11 +209,11 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
         wakeRequested_ = true;
         break;
     case ForceMode::Acceleration:
-        torque_ += MassProperties::Compute(*this).ApplyInertia(torque, r);
+        torque_ += Mass().ApplyInertia(torque, r);
         wakeRequested_ = true;
         break;
     case ForceMode::Impulse:
-        ApplyImpulse(Vector3(), MassProperties::Compute(*this).ApplyInverseInertia(torque, r));
+        ApplyImpulse(Vector3(), Mass().ApplyInverseInertia(torque, r));
         break;
     case ForceMode::VelocityChange:
         ApplyImpulse(Vector3(), torque);
@@ -200,7 +229,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     if (isKinematic_) {
         return;
     }
-    const MassProperties mp = MassProperties::Compute(*this);
+    const MassProperties mp = Mass();
     const Transform& t = transform();
     const Vector3 com = t.position() + t.rotation() * (centerOfMassSet_ ? centerOfMass_ : mp.centerOfMass);
     const Vector3 arm = position - com;

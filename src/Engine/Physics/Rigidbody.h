@@ -3,6 +3,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Math/Quaternion.h"
 #include "Engine/Math/Vector3.h"
+#include "Engine/Physics/CollisionDetectionMode.h"
 #include "Engine/Physics/ForceMode.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace pelto {
 
 struct BodySlot;
+struct MassProperties;
 
 // Makes its object move under physics: gravity, forces and contacts with the colliders on this
 // object and below it (up to another body). A dynamic body writes its placement back to its node
@@ -51,6 +53,10 @@ public:
     // The principal moments of inertia and the rotation of their axes in the node's frame.
     Vector3 inertiaTensor() const;
     Quaternion inertiaTensorRotation() const;
+    // Sets the principal moments (about the same axes) instead of computing them from the colliders;
+    // each must be finite and above zero (std::invalid_argument otherwise).
+    void SetInertiaTensor(Vector3 principal);
+    void ResetInertiaTensor();
 
     // Force and Acceleration act over the next step; Impulse and VelocityChange at once. A kinematic
     // body ignores them all. Non-finite vectors are ignored with a logged error.
@@ -65,6 +71,10 @@ public:
     void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
                            float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
+    // Discrete unless set.
+    CollisionDetectionMode collisionDetectionMode() const { return collisionDetection_; }
+    void SetCollisionDetectionMode(CollisionDetectionMode value);
+
     // A body at rest for a while sleeps until something touches or pushes it.
     bool IsSleeping() const { return sleeping_; }
     void Sleep();
@@ -77,6 +87,8 @@ private:
     friend class PhysicsWorld;
 
     void Changed();
+    // The colliders' mass properties with what was set by hand in their place.
+    MassProperties Mass() const;
     void ApplyImpulse(Vector3 linear, Vector3 angular);
     static bool Finite(Vector3 v);
 
@@ -86,6 +98,7 @@ private:
     float maxAngularVelocity_ = 7;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
     bool sleeping_ = false;
     bool sleepRequested_ = false;
     bool wakeRequested_ = false;
@@ -95,6 +108,8 @@ private:
     // Force and torque gathered for the next step (world space).
     Vector3 force_;
     Vector3 torque_;
+    bool inertiaSet_ = false;
+    Vector3 inertia_;
     bool centerOfMassSet_ = false;
     Vector3 centerOfMass_;
     uint64_t settingsVersion_ = 0;

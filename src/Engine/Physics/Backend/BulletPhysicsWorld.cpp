@@ -7,9 +7,13 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/TypeName.h"
+#include "Engine/Physics/CharacterJoint.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Collision.h"
 #include "Engine/Physics/ConvexHull.h"
+#include "Engine/Physics/FixedJoint.h"
+#include "Engine/Physics/HingeJoint.h"
+#include "Engine/Physics/Joint.h"
 #include "Engine/Physics/MassProperties.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/ShapeMath.h"
@@ -18,6 +22,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -32,6 +37,7 @@ namespace pelto {
 
 struct BodySlot;
 struct ColliderSlot;
+struct JointSlot;
 
 namespace {
 
@@ -183,6 +189,46 @@ struct BodySlot {
     btTransform frame = btTransform::getIdentity();
     int depth = 0;
     btVector3 preVelocity{0, 0, 0};
+    // Counts the rebuilds: a joint made against an older build of the body is made again.
+    uint64_t generation = 0;
+};
+
+namespace {
+
+// What a joint was last made from; any change makes it again.
+struct JointBuild {
+    int kind = 0;
+    // As set on the joint; the frame is worked out from them when the joint is made.
+    Vector3 anchor;
+    Vector3 axis;
+    Vector3 secondary;
+    Rigidbody* connected = nullptr;
+    bool useLimits = false;
+    float limits[5] = {0, 0, 0, 0, 0};
+    bool enableCollision = false;
+    bool watchBreak = false;
+    bool operator==(const JointBuild&) const = default;
+};
+
+} // namespace
+
+struct JointSlot {
+    PhysicsWorld::Impl* world = nullptr;
+    Joint* joint = nullptr;
+    int kind = 0; // 1 hinge, 2 character, 3 fixed
+    Ref<Rigidbody> ownBody;
+    BodySlot* own = nullptr;
+    BodySlot* other = nullptr; // null: the world
+    uint64_t ownGeneration = 0;
+    uint64_t otherGeneration = 0;
+    JointBuild built;
+    bool made = false;
+    // The own body is the constraint's first body (a cone) or its second (a hinge, a fixed joint).
+    bool ownIsA = false;
+    btTransform ownFrame = btTransform::getIdentity(); // in the own body's frame
+    std::unique_ptr<btTypedConstraint> constraint;
+    btJointFeedback feedback;
+    bool warnedNoBody = false;
 };
 
 namespace {
@@ -196,6 +242,14 @@ bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
         return true;
     }
     return SlotsMeet(*sa, *sb);
+}
+
+// The one collider an object stands for, if it stands for one only.
+const ColliderSlot* Single(const ObjectTag& t) {
+    if (t.collider) {
+        return t.collider;
+    }
+    return t.body && t.body->children.size() == 1 ? t.body->children.front() : nullptr;
 }
 
 // Which pairs the library looks at: the layer matrix, and only pairs where something can happen.
@@ -212,6 +266,13 @@ struct PairFilter : btOverlapFilterCallback {
             return false;
         }
         if (!(a->meets & b->layers) || !(b->meets & a->layers)) {
+            return false;
+        }
+        // Colliders told to ignore each other: those standing alone, and bodies of one collider each
+        // (which need not be compounds, so the child-shape hook may never see them).
+        const ColliderSlot* ca = Single(*a);
+        const ColliderSlot* cb = Single(*b);
+        if (ca && cb && ca->collider->IgnoresCollisionWith(*cb->collider)) {
             return false;
         }
         if (a->trigger || b->trigger) {
@@ -297,6 +358,10 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        for (auto& j : joints) {
+            Unmake(*j);
+            j->joint->slot_ = nullptr;
+        }
         for (auto& s : colliders) {
             if (s->object) {
                 world.removeCollisionObject(s->object.get());
@@ -328,6 +393,7 @@ struct PhysicsWorld::Impl {
     std::vector<Watch> watches; // watches[i] is colliders[i]'s
     uint64_t nextOrder = 0;
     std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::vector<std::unique_ptr<JointSlot>> joints;
     bool bodiesChanged = false;
     bool orderChanged = true;
     std::vector<BodySlot*> writeOrder;
@@ -604,7 +670,7 @@ struct PhysicsWorld::Impl {
             world.removeRigidBody(b.rb.get());
         }
         const bool kinematic = r.isKinematic();
-        const MassProperties mass = MassProperties::Compute(r);
+        const MassProperties mass = r.Mass();
         const Vector3 com = r.centerOfMassSet_ ? r.centerOfMass_ : mass.centerOfMass;
         b.frame = Pose(com, mass.inertiaRotation);
         const btTransform node = NodePose(r.transform());
@@ -634,12 +700,23 @@ struct PhysicsWorld::Impl {
             b.tag.layers |= 1u << s.layer;
             b.tag.meets |= layers.Mask(s.layer);
         }
+        // The library sweeps only convex shapes: a swept body of one convex collider centred on its
+        // frame goes in as that shape, not as a compound of one.
+        btCollisionShape* shape = b.compound.get();
+        if (r.collisionDetectionMode() == CollisionDetectionMode::Continuous && !kinematic &&
+            b.compound->getNumChildShapes() == 1 && b.compound->getChildShape(0)->isConvex()) {
+            const btTransform& child = b.compound->getChildTransform(0);
+            if (child.getOrigin().length2() < 1e-10f &&
+                child.getRotation().angle(btQuaternion::getIdentity()) < 1e-4f) {
+                shape = b.compound->getChildShape(0);
+            }
+        }
         if (!b.rb) {
             b.motion = std::make_unique<KinematicMotionState>(frame);
-            btRigidBody::btRigidBodyConstructionInfo info(0, b.motion.get(), b.compound.get());
+            btRigidBody::btRigidBodyConstructionInfo info(0, b.motion.get(), shape);
             b.rb = std::make_unique<btRigidBody>(info);
         } else {
-            b.rb->setCollisionShape(b.compound.get());
+            b.rb->setCollisionShape(shape);
         }
         btRigidBody& rb = *b.rb;
         int flags = rb.getCollisionFlags() &
@@ -659,6 +736,18 @@ struct PhysicsWorld::Impl {
         rb.setDamping(Damping(r.drag()), Damping(r.angularDrag()));
         rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
         rb.setFriction(kFriction);
+        if (r.collisionDetectionMode() == CollisionDetectionMode::Continuous && !kinematic) {
+            // Swept as a ball a little thinner than its thinnest part, once it moves that far in a step.
+            btVector3 lo, hi;
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 extent = hi - lo;
+            const float thin = 0.5f * std::max(0.005f, std::min({extent.x(), extent.y(), extent.z()}));
+            rb.setCcdMotionThreshold(thin);
+            rb.setCcdSweptSphereRadius(0.8f * thin);
+        } else {
+            rb.setCcdMotionThreshold(0);
+            rb.setCcdSweptSphereRadius(0);
+        }
         ApplyGravity(b);
         if (!b.built || kinematic != b.kinematic) {
             // A fresh or switched body starts where its node is, with no motion left over.
@@ -686,6 +775,7 @@ struct PhysicsWorld::Impl {
         b.membersChanged = false;
         b.posesChanged = false;
         b.seenSettings = r.settingsVersion_;
+        ++b.generation;
     }
 
     void ApplyGravity(BodySlot& b) {
@@ -852,6 +942,7 @@ struct PhysicsWorld::Impl {
             PushRequests(b);
         }
         retired.clear();
+        SyncJoints();
     }
 
     void Step(float seconds) {
@@ -876,6 +967,7 @@ struct PhysicsWorld::Impl {
             b.preVelocity = rb.getLinearVelocity();
         }
         world.stepSimulation(seconds, 0, seconds);
+        CheckBreaks();
         WriteBack();
         GatherContacts();
     }
@@ -897,7 +989,8 @@ struct PhysicsWorld::Impl {
             r.velocity_ = FromBt(rb.getLinearVelocity());
             r.angularVelocity_ = FromBt(w);
             r.sleeping_ = rb.getActivationState() == ISLAND_SLEEPING;
-            if (r.sleeping_) {
+            // A sleeping body still writes its place when a body above it has just moved its node.
+            if (r.sleeping_ && r.transform().changeVersion() == b->seenPose) {
                 continue;
             }
             const btTransform node = rb.getWorldTransform() * b->frame.inverse();
@@ -919,6 +1012,225 @@ struct PhysicsWorld::Impl {
         for (BodySlot* b : writeOrder) {
             if (!b->kinematic && b->built) {
                 b->seenPose = b->body->transform().changeVersion();
+            }
+        }
+    }
+
+    // ---- joints ----
+
+    // Joints get more solver passes than contacts: a chain of light limbs pulled hard stretches at
+    // the library's default. Only the islands that hold a joint pay for them.
+    static constexpr int kJointIterations = 20;
+    static constexpr float kJointErp = 0.3f;
+
+    void Unmake(JointSlot& j) {
+        if (j.constraint) {
+            world.removeConstraint(j.constraint.get());
+            j.constraint.reset();
+        }
+        j.made = false;
+        j.own = j.other = nullptr;
+    }
+
+    static int KindOf(const Joint& joint) {
+        if (dynamic_cast<const HingeJoint*>(&joint)) {
+            return 1;
+        }
+        return dynamic_cast<const CharacterJoint*>(&joint) ? 2 : 3;
+    }
+
+    // Read at every step, so kept to plain fields.
+    static JointBuild Describe(const Joint& joint, int kind, Rigidbody* connected) {
+        JointBuild d;
+        d.kind = kind;
+        d.anchor = joint.anchor;
+        d.axis = joint.axis;
+        d.secondary = kind == 2 ? static_cast<const CharacterJoint&>(joint).swingAxis : Vector3();
+        d.connected = connected;
+        d.enableCollision = joint.enableCollision;
+        d.watchBreak = std::isfinite(joint.breakForce) || std::isfinite(joint.breakTorque);
+        if (kind == 1) {
+            const auto& h = static_cast<const HingeJoint&>(joint);
+            d.useLimits = h.useLimits;
+            d.limits[0] = h.minAngle;
+            d.limits[1] = h.maxAngle;
+        } else if (kind == 2) {
+            const auto& c = static_cast<const CharacterJoint&>(joint);
+            d.useLimits = true;
+            d.limits[0] = c.lowTwistLimit;
+            d.limits[1] = c.highTwistLimit;
+            d.limits[2] = c.swing1Limit;
+            d.limits[3] = c.swing2Limit;
+        }
+        return d;
+    }
+
+    // The joint's frame in the connected node's frame (or the world's), from the pose the two have now.
+    static void Capture(Joint& joint, Rigidbody* connected) {
+        const Transform& t = joint.transform();
+        const Vector3 anchor = t.position() + t.rotation() * joint.ScaledAnchor();
+        const Quaternion frame = t.rotation() * joint.FrameRotation();
+        joint.toWorld_ = connected == nullptr;
+        if (connected) {
+            const Transform& c = connected->transform();
+            const Quaternion inv = Quaternion::Inverse(c.rotation());
+            joint.connectedAnchor_ = inv * (anchor - c.position());
+            joint.connectedRotation_ = Quaternion::Normalize(inv * frame);
+        } else {
+            joint.connectedAnchor_ = anchor;
+            joint.connectedRotation_ = frame;
+        }
+        joint.captured_ = true;
+    }
+
+    static float Radians(float degrees) { return degrees * SIMD_PI / 180; }
+
+    void Make(JointSlot& j, BodySlot& own, BodySlot* other, const JointBuild& d) {
+        Joint& joint = *j.joint;
+        // Frames in node frames, then in the bodies' own (centre of mass, principal axes) frames.
+        btTransform ownNode = Pose(joint.ScaledAnchor(), joint.FrameRotation());
+        btTransform otherNode = Pose(joint.connectedAnchor_, joint.connectedRotation_);
+        btRigidBody& ownRb = *own.rb;
+        btRigidBody& otherRb = other ? *other->rb : btTypedConstraint::getFixedBody();
+        const btTransform otherToBody = other ? other->frame.inverse() : btTransform::getIdentity();
+        std::unique_ptr<btTypedConstraint> c;
+        if (d.kind == 1) {
+            // The library turns a hinge about its frame's z: turn our x onto it.
+            const btTransform toZ(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+            auto h = std::make_unique<btHingeConstraint>(otherRb, ownRb, otherToBody * otherNode * toZ,
+                                                         own.frame.inverse() * ownNode * toZ, false);
+            if (d.useLimits) {
+                // The library reads the turn the other way round.
+                h->setLimit(-Radians(d.limits[1]), -Radians(d.limits[0]), 0.9f, 0.3f, 1.0f);
+            } else {
+                h->setLimit(1, -1);
+            }
+            j.ownIsA = false;
+            j.ownFrame = own.frame.inverse() * ownNode;
+            c = std::move(h);
+        } else if (d.kind == 2) {
+            // The cone's twist limit is symmetric: turn our side's frame by the middle of the range.
+            const float mid = Radians((d.limits[0] + d.limits[1]) / 2);
+            const float span = Radians(std::max(0.0f, d.limits[1] - d.limits[0]) / 2);
+            const btTransform twist(btQuaternion(btVector3(1, 0, 0), -mid));
+            auto cone = std::make_unique<btConeTwistConstraint>(
+                ownRb, otherRb, own.frame.inverse() * ownNode * twist, otherToBody * otherNode);
+            // The library's first swing span turns about the frame's z, its second about y.
+            cone->setLimit(Radians(std::max(0.0f, d.limits[3])), Radians(std::max(0.0f, d.limits[2])), span,
+                           1.0f, 0.3f, 1.0f);
+            j.ownIsA = true;
+            j.ownFrame = own.frame.inverse() * ownNode;
+            c = std::move(cone);
+        } else {
+            c = std::make_unique<btFixedConstraint>(otherRb, ownRb, otherToBody * otherNode,
+                                                    own.frame.inverse() * ownNode);
+            j.ownIsA = false;
+            j.ownFrame = own.frame.inverse() * ownNode;
+        }
+        c->setOverrideNumSolverIterations(kJointIterations);
+        // A little stiffer than the library's default of 0.2: the gaps a hard knock-back opens close
+        // within a few steps; much stiffer, and resting limbs are pressed into the floor.
+        for (int axis = 0; axis < 6; ++axis) {
+            c->setParam(BT_CONSTRAINT_ERP, kJointErp, axis);
+            c->setParam(BT_CONSTRAINT_STOP_ERP, kJointErp, axis);
+        }
+        if (d.watchBreak) {
+            j.feedback = btJointFeedback();
+            c->setJointFeedback(&j.feedback);
+        }
+        // Nothing to hold while neither side can move (a kinematic body follows its node anyway).
+        c->setEnabled(!own.kinematic || (other && !other->kinematic));
+        // The world's stand-in body is shared by every world: it gets no record of the joint.
+        world.addConstraint(c.get(), other && !d.enableCollision);
+        j.constraint = std::move(c);
+        j.own = &own;
+        j.other = other;
+        j.ownGeneration = own.generation;
+        j.otherGeneration = other ? other->generation : 0;
+        j.built = d;
+        j.made = true;
+    }
+
+    void SyncJoints() {
+        for (auto& jp : joints) {
+            JointSlot& j = *jp;
+            Joint& joint = *j.joint;
+            if (joint.broken_ || joint.released_) {
+                if (j.made) {
+                    Unmake(j);
+                }
+                continue;
+            }
+            if (!j.ownBody) {
+                j.ownBody = Ref<Rigidbody>(joint.GetComponent<Rigidbody>());
+            }
+            Rigidbody* ownBody = j.ownBody.Get();
+            Rigidbody* connected = joint.connectedBody.Get();
+            if (joint.captured_ && !joint.toWorld_ && !connected) {
+                // The body it held to is gone: the joint lets go rather than pin the limb in the air.
+                joint.released_ = true;
+                Unmake(j);
+                continue;
+            }
+            BodySlot* own = ownBody ? ownBody->slot_ : nullptr;
+            BodySlot* other = connected ? connected->slot_ : nullptr;
+            const bool ready = own && own->built && (!connected || (other && other->built)) && own != other;
+            if (!ready) {
+                if (!ownBody && !j.warnedNoBody) {
+                    Log::Errorf("joint on \"{}\" has no Rigidbody on its object; it holds nothing",
+                                joint.gameObject().name);
+                    j.warnedNoBody = true;
+                }
+                if (ownBody && ownBody == connected && !j.warnedNoBody) {
+                    Log::Errorf("joint on \"{}\" is connected to its own body; it holds nothing",
+                                joint.gameObject().name);
+                    j.warnedNoBody = true;
+                }
+                if (j.made) {
+                    Unmake(j);
+                }
+                continue;
+            }
+            const JointBuild d = Describe(joint, j.kind, connected);
+            if (j.made && d == j.built && own == j.own && other == j.other &&
+                own->generation == j.ownGeneration && (!other || other->generation == j.otherGeneration)) {
+                continue;
+            }
+            // A new frame or partner takes a new rest pose; a rebuilt body keeps the old one.
+            if (!joint.captured_ || !Same(d.anchor, j.built.anchor) || !Same(d.axis, j.built.axis) ||
+                !Same(d.secondary, j.built.secondary) || d.connected != j.built.connected) {
+                Capture(joint, connected);
+            }
+            if (j.constraint) {
+                world.removeConstraint(j.constraint.get());
+                j.constraint.reset();
+            }
+            Make(j, *own, other, d);
+        }
+    }
+
+    // After a step: a joint that carried more than it may lets go.
+    void CheckBreaks() {
+        for (auto& jp : joints) {
+            JointSlot& j = *jp;
+            if (!j.made || !j.built.watchBreak || !j.constraint->isEnabled()) {
+                continue;
+            }
+            Joint& joint = *j.joint;
+            const btVector3 force =
+                j.ownIsA ? j.feedback.m_appliedForceBodyA : j.feedback.m_appliedForceBodyB;
+            const btVector3 torque =
+                j.ownIsA ? j.feedback.m_appliedTorqueBodyA : j.feedback.m_appliedTorqueBodyB;
+            const btTransform& body = j.own->rb->getWorldTransform();
+            const btVector3 arm = body * j.ownFrame.getOrigin() - body.getOrigin();
+            // The torque about the anchor: what the joint's own turning stiffness carried.
+            const float f = force.length();
+            const float t = (torque - arm.cross(force)).length();
+            if (f > joint.breakForce || t > joint.breakTorque) {
+                joint.broken_ = true;
+                Log::Infof("joint on \"{}\" broke under {:.1f} N and {:.1f} N m (limits {} N, {} N m)",
+                           joint.gameObject().name, f, t, joint.breakForce, joint.breakTorque);
+                Unmake(j);
             }
         }
     }
@@ -1338,6 +1650,9 @@ struct PhysicsWorld::Impl {
 namespace {
 
 bool SlotsMeet(const ColliderSlot& a, const ColliderSlot& b) {
+    if (a.collider->IgnoresCollisionWith(*b.collider)) {
+        return false;
+    }
     return a.world ? a.world->layers.Collides(a.layer, b.layer) : Layers::Collides(a.layer, b.layer);
 }
 
@@ -1417,6 +1732,61 @@ void PhysicsWorld::Detach(Collider& collider) {
     w.colliders.erase(at);
 }
 
+void PhysicsWorld::Add(Joint& joint) {
+    if (joint.slot_) {
+        return;
+    }
+    auto slot = std::make_unique<JointSlot>();
+    slot->world = impl_.get();
+    slot->joint = &joint;
+    slot->kind = Impl::KindOf(joint);
+    joint.slot_ = slot.get();
+    impl_->joints.push_back(std::move(slot));
+}
+
+void PhysicsWorld::Detach(Joint& joint) {
+    JointSlot* j = joint.slot_;
+    if (!j) {
+        return;
+    }
+    Impl& w = *j->world;
+    w.Unmake(*j);
+    joint.slot_ = nullptr;
+    std::erase_if(w.joints, [j](const std::unique_ptr<JointSlot>& p) { return p.get() == j; });
+}
+
+bool PhysicsWorld::Holds(const Joint& joint) {
+    return joint.slot_ && joint.slot_->made && !joint.broken_;
+}
+
+int PhysicsWorld::jointCount() const {
+    int n = 0;
+    for (auto& j : impl_->joints) {
+        n += j->made ? 1 : 0;
+    }
+    return n;
+}
+
+void PhysicsWorld::PairIgnored(Collider& a, Collider& b) {
+    ColliderSlot* sa = a.slot_;
+    ColliderSlot* sb = b.slot_;
+    if (!sa || !sb || sa->world != sb->world) {
+        return;
+    }
+    const auto proxy = [](const ColliderSlot& s) -> btBroadphaseProxy* {
+        if (s.object) {
+            return s.object->getBroadphaseHandle();
+        }
+        return s.member && s.body && s.body->built ? s.body->rb->getBroadphaseHandle() : nullptr;
+    };
+    btBroadphaseProxy* pa = proxy(*sa);
+    btBroadphaseProxy* pb = proxy(*sb);
+    if (pa && pb && pa != pb) {
+        Impl& w = *sa->world;
+        w.broadphase.getOverlappingPairCache()->removeOverlappingPair(pa, pb, &w.dispatcher);
+    }
+}
+
 void PhysicsWorld::ShapeChanged(Collider& collider) {
     if (ColliderSlot* s = collider.slot_) {
         s->dirty = true;
@@ -1430,6 +1800,11 @@ void PhysicsWorld::Detach(Rigidbody& body) {
         return;
     }
     Impl& w = *b->world;
+    for (auto& j : w.joints) {
+        if (j->own == b || j->other == b) {
+            w.Unmake(*j);
+        }
+    }
     if (b->built) {
         w.world.removeRigidBody(b->rb.get());
     }

@@ -1,0 +1,317 @@
+#include "Engine/Physics/Ragdoll.h"
+#include "Engine/Core/Lifecycle.h"
+#include "Engine/Physics/CharacterJoint.h"
+#include "Engine/Physics/HingeJoint.h"
+#include "HumanoidSkeleton.h"
+#include "PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace pelto {
+namespace {
+
+using test::HumanoidSkeleton;
+using test::PhysicsFixture;
+
+class RagdollTest : public PhysicsFixture {
+protected:
+    // A figure standing at `at` with its ragdoll built, kinematic.
+    Ragdoll& Figure(Vector3 at = Vector3()) {
+        SceneObject& figure = HumanoidSkeleton("Figure", at);
+        Ragdoll& ragdoll = figure.AddComponent<Ragdoll>();
+        ragdoll.BuildHumanoid(figure.transform());
+        return ragdoll;
+    }
+
+    // The distance of each jointed bone from its parent part's bone.
+    static std::vector<float> BoneLengths(const Ragdoll& r) {
+        std::vector<float> out;
+        for (const Ref<Joint>& j : r.joints()) {
+            out.push_back((j->transform().position() - j->connectedBody->transform().position()).Magnitude());
+        }
+        return out;
+    }
+
+    // How far each joint stands outside its limits, in degrees (0 inside).
+    static float WorstLimitExcess(const Ragdoll& r) {
+        float worst = 0;
+        for (const Ref<Joint>& j : r.joints()) {
+            if (auto* h = dynamic_cast<HingeJoint*>(j.Get())) {
+                const float a = h->angle();
+                worst = std::max({worst, h->minAngle - a, a - h->maxAngle});
+            } else if (auto* c = dynamic_cast<CharacterJoint*>(j.Get())) {
+                const float t = c->twistAngle();
+                worst = std::max({worst, c->lowTwistLimit - t, t - c->highTwistLimit});
+                const Vector2 s = c->swingAngles();
+                // Outside the elliptic cone by how far along the swing's own direction.
+                const float e = std::sqrt((s.x / c->swing1Limit) * (s.x / c->swing1Limit) +
+                                          (s.y / c->swing2Limit) * (s.y / c->swing2Limit));
+                if (e > 1) {
+                    worst = std::max(worst, s.Magnitude() * (1 - 1 / e));
+                }
+            }
+        }
+        return worst;
+    }
+
+    static float Lowest(const Ragdoll& r) {
+        float low = 1e9f;
+        for (const Ref<Collider>& c : r.colliders()) {
+            low = std::min(low, c->bounds().Min().y);
+        }
+        return low;
+    }
+
+    static float Fastest(const Ragdoll& r) {
+        float v = 0;
+        for (const Ref<Rigidbody>& b : r.bodies()) {
+            v = std::max(v, b->velocity().Magnitude());
+        }
+        return v;
+    }
+
+    static float FastestSpin(const Ragdoll& r) {
+        float w = 0;
+        for (const Ref<Rigidbody>& b : r.bodies()) {
+            w = std::max(w, b->angularVelocity().Magnitude());
+        }
+        return w;
+    }
+
+    static float WorstStretch(const Ragdoll& r, const std::vector<float>& lengths) {
+        const std::vector<float> now = BoneLengths(r);
+        float worst = 0;
+        for (size_t k = 0; k < now.size(); ++k) {
+            worst = std::max(worst, std::abs(now[k] - lengths[k]));
+        }
+        return worst;
+    }
+
+    // Steps frames for `seconds`, checking at each that the limp body holds together (a hard hit
+    // may strain it for a few steps, never tear it apart or push it through the floor). Returns when
+    // it came to rest (every body under 5 cm/s and 0.2 rad/s from then on), or a negative number.
+    float WatchUntilRest(const Ragdoll& r, const std::vector<float>& lengths, float seconds) {
+        const double frame = E().options().fixedFrameSeconds;
+        const int frames = static_cast<int>(std::lround(seconds / frame));
+        float restedAt = -1;
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            EXPECT_LT(WorstStretch(r, lengths), 0.15f) << "at frame " << i;
+            EXPECT_LT(WorstLimitExcess(r), 60.0f) << "at frame " << i;
+            EXPECT_GT(Lowest(r), -0.15f) << "at frame " << i;
+            const bool still = Fastest(r) < 0.05f && FastestSpin(r) < 0.2f;
+            if (still && restedAt < 0) {
+                restedAt = static_cast<float>((i + 1) * frame);
+            } else if (!still) {
+                restedAt = -1;
+            }
+        }
+        return restedAt;
+    }
+
+    // At rest the body has its shape back: joints together and within their limits, on the floor.
+    static void ExpectWholeAtRest(const Ragdoll& r, const std::vector<float>& lengths) {
+        EXPECT_LT(WorstStretch(r, lengths), 0.01f);
+        EXPECT_LT(WorstLimitExcess(r), 3.0f);
+        EXPECT_GT(Lowest(r), -0.01f) << "sunk into the floor";
+        EXPECT_LT(Lowest(r), 0.05f) << "something holds it above the floor";
+    }
+};
+
+TEST_F(RagdollTest, AHumanoidGetsElevenBodiesAndTenJointsOnItsBones) {
+    Ragdoll& r = Figure();
+    ASSERT_EQ(r.bodies().size(), 11u);
+    ASSERT_EQ(r.colliders().size(), 11u);
+    ASSERT_EQ(r.joints().size(), 10u);
+    EXPECT_GE(r.totalMass(), 10.0f);
+    EXPECT_LE(r.totalMass(), 20.0f);
+    std::vector<std::string> names;
+    int hinges = 0, cones = 0;
+    for (const Ref<Rigidbody>& b : r.bodies()) {
+        names.push_back(b->gameObject().name);
+        EXPECT_TRUE(b->isKinematic());
+    }
+    for (const Ref<Joint>& j : r.joints()) {
+        hinges += dynamic_cast<HingeJoint*>(j.Get()) != nullptr;
+        cones += dynamic_cast<CharacterJoint*>(j.Get()) != nullptr;
+    }
+    EXPECT_EQ(hinges, 4);
+    EXPECT_EQ(cones, 6);
+    for (const char* bone : {"Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "UpperArm.R", "LowerArm.R",
+                             "UpperLeg.L", "LowerLeg.L", "UpperLeg.R", "LowerLeg.R"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), bone), names.end()) << bone;
+    }
+    // No part collides with another of the same ragdoll.
+    for (const Ref<Collider>& a : r.colliders()) {
+        for (const Ref<Collider>& b : r.colliders()) {
+            EXPECT_EQ(a->IgnoresCollisionWith(*b), a.Get() != b.Get());
+        }
+    }
+    // Its standing colliders stay above the floor and reach about the figure's height.
+    Step(2);
+    EXPECT_GE(Lowest(r), 0.0f);
+    float top = 0;
+    for (const Ref<Collider>& c : r.colliders()) {
+        top = std::max(top, c->bounds().Max().y);
+    }
+    EXPECT_NEAR(top, 1.7f, 0.15f);
+}
+
+TEST_F(RagdollTest, AFigureWithoutItsBonesIsRefusedByName) {
+    SceneObject& figure = HumanoidSkeleton("Figure", Vector3());
+    Lifecycle::DestroyNow(figure.transform().Find("Hips/Spine/Head")->gameObject());
+    Ragdoll& r = figure.AddComponent<Ragdoll>();
+    try {
+        r.BuildHumanoid(figure.transform());
+        FAIL() << "built without a head";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("Head"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(r.bodies().empty());
+    EXPECT_EQ(figure.GetComponentsInChildren<Rigidbody>().size(), 0u);
+}
+
+struct BadPart {
+    const char* name;
+    void (*spoil)(std::vector<RagdollPart>&);
+};
+
+class RagdollBadPartTest : public RagdollTest, public ::testing::WithParamInterface<BadPart> {};
+
+TEST_P(RagdollBadPartTest, BadPartsAreRefusedAndNothingIsBuilt) {
+    SceneObject& figure = HumanoidSkeleton("Figure", Vector3());
+    std::vector<RagdollPart> parts(3);
+    parts[0].bone = figure.transform().Find("Hips");
+    parts[1].bone = figure.transform().Find("Hips/Spine");
+    parts[1].parent = 0;
+    parts[2].bone = figure.transform().Find("Hips/Spine/Head");
+    parts[2].parent = 1;
+    GetParam().spoil(parts);
+    Ragdoll& r = figure.AddComponent<Ragdoll>();
+    EXPECT_THROW(r.Build(parts), std::invalid_argument);
+    EXPECT_TRUE(r.bodies().empty());
+    EXPECT_EQ(figure.GetComponentsInChildren<Rigidbody>().size(), 0u);
+    EXPECT_EQ(figure.GetComponentsInChildren<Collider>().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RagdollBadPartTest,
+    ::testing::Values(BadPart{"NoBone", [](std::vector<RagdollPart>& p) { p[2].bone = nullptr; }},
+                      BadPart{"BoneTwice", [](std::vector<RagdollPart>& p) { p[2].bone = p[1].bone; }},
+                      BadPart{"LaterParent", [](std::vector<RagdollPart>& p) { p[1].parent = 2; }},
+                      BadPart{"RootWithParent", [](std::vector<RagdollPart>& p) { p[0].parent = 1; }},
+                      BadPart{"NoMass", [](std::vector<RagdollPart>& p) { p[1].mass = 0; }},
+                      BadPart{"FlatBox",
+                              [](std::vector<RagdollPart>& p) {
+                                  p[1].shape = RagdollPart::Shape::Box;
+                                  p[1].size = Vector3(0.2f, 0, 0.2f);
+                              }},
+                      BadPart{"NaNRadius", [](std::vector<RagdollPart>& p) { p[2].radius = std::nanf(""); }}),
+    [](const ::testing::TestParamInfo<BadPart>& i) { return i.param.name; });
+
+TEST_F(RagdollTest, ALimpBodyDroppedFromAMetreLandsWholeAndComesToRest) {
+    Floor();
+    Ragdoll& r = Figure(Vector3(0, 1, 0));
+    // Caught mid-stride, leaning a little forward.
+    r.transform().SetRotation(Quaternion::AngleAxis(10, Vector3::Right()));
+    Step(2);
+    const std::vector<float> lengths = BoneLengths(r);
+    r.SetActive(true);
+    EXPECT_TRUE(r.isLimp());
+    const float rested = WatchUntilRest(r, lengths, 4);
+    EXPECT_GT(rested, 0) << "still moving: " << Fastest(r) << " m/s, " << FastestSpin(r) << " rad/s";
+    EXPECT_LE(rested, 3.0f);
+    ExpectWholeAtRest(r, lengths);
+    EXPECT_LT(r.bodies()[0]->transform().position().y, 0.4f) << "the hips came down to the floor";
+}
+
+class RagdollThrowTest : public RagdollTest, public ::testing::WithParamInterface<float> {};
+
+// The knock-back the runner gives: every body pushed for one step from a metre behind the figure.
+TEST_P(RagdollThrowTest, AnExplosionThrowsTheBodyAFewMetresAndItLandsWholeAndRests) {
+    Floor(40);
+    Ragdoll& r = Figure();
+    Step(2);
+    const std::vector<float> lengths = BoneLengths(r);
+    const Vector3 start = r.bodies()[0]->transform().position();
+    r.SetActive(true);
+    const Vector3 centre = r.transform().position() - r.transform().forward();
+    for (const Ref<Rigidbody>& b : r.bodies()) {
+        b->AddExplosionForce(GetParam(), centre, 50, 0, ForceMode::Force);
+    }
+    const float rested = WatchUntilRest(r, lengths, 4);
+    EXPECT_GT(rested, 0) << "still moving: " << Fastest(r) << " m/s, " << FastestSpin(r) << " rad/s";
+    EXPECT_LE(rested, 3.0f);
+    ExpectWholeAtRest(r, lengths);
+    const Vector3 end = r.bodies()[0]->transform().position();
+    const float flown = end.z - start.z;
+    EXPECT_GT(flown, 1.5f);
+    EXPECT_LT(flown, 10.0f);
+    EXPECT_LT(std::abs(end.x - start.x), 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forces, RagdollThrowTest, ::testing::Values(500.0f, 750.0f, 1000.0f));
+
+TEST_F(RagdollTest, AKinematicRagdollFollowsItsAnimatedBonesAndPushesWhatTheyMeet) {
+    Floor();
+    Ragdoll& r = Figure();
+    // A ball in front of the right shin; the figure walks into it.
+    auto& ball = Ball("Ball", Vector3(0.1f, 0.3f, 0.5f), 0.1f, 0.2f);
+    Step(30);
+    ASSERT_NEAR(ball.transform().position().z, 0.5f, 0.01f);
+    for (int i = 0; i < 60; ++i) {
+        r.transform().SetPosition(Vector3(0, 0, 0.02f * i));
+        // The right arm swings up in front as it goes.
+        r.transform()
+            .Find("Hips/Spine/UpperArm.R")
+            ->SetLocalRotation(Quaternion::AngleAxis(-1.5f * i, Vector3::Right()));
+        Step();
+    }
+    EXPECT_GT(ball.transform().position().z, 1.3f);
+    for (const Ref<Rigidbody>& b : r.bodies()) {
+        EXPECT_TRUE(b->isKinematic());
+    }
+    // The bones stayed where the animation put them.
+    EXPECT_NEAR(r.bodies()[0]->transform().position().z, 1.18f, 1e-4f);
+}
+
+TEST_F(RagdollTest, GoingLimpStartsFromThePoseTheAnimationLeft) {
+    Floor();
+    Ragdoll& r = Figure();
+    Transform& arm = *r.transform().Find("Hips/Spine/UpperArm.R");
+    Transform& head = *r.transform().Find("Hips/Spine/Head");
+    arm.SetLocalRotation(Quaternion::AngleAxis(-50, Vector3::Right()));
+    head.SetLocalRotation(Quaternion::AngleAxis(25, Vector3::Up()));
+    r.transform().SetPosition(Vector3(1, 0, 2));
+    Step(3);
+    std::vector<Vector3> positions;
+    std::vector<Quaternion> rotations;
+    for (const Ref<Rigidbody>& b : r.bodies()) {
+        positions.push_back(b->transform().position());
+        rotations.push_back(b->transform().rotation());
+    }
+    r.SetActive(true);
+    World().Step(0.02f);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        EXPECT_LT((r.bodies()[i]->transform().position() - positions[i]).Magnitude(), 0.01f)
+            << r.bodies()[i]->gameObject().name;
+        EXPECT_LT(Quaternion::Angle(r.bodies()[i]->transform().rotation(), rotations[i]), 2.0f)
+            << r.bodies()[i]->gameObject().name;
+    }
+    // And back: kinematic again, it follows the bones once more.
+    r.SetActive(false);
+    r.transform().SetPosition(Vector3(-1, 0, 0));
+    arm.SetLocalRotation(Quaternion::Identity());
+    Step(3);
+    EXPECT_FALSE(r.isLimp());
+    for (const Ref<Joint>& j : r.joints()) {
+        EXPECT_TRUE(j->holding());
+    }
+}
+
+} // namespace
+} // namespace pelto
