@@ -277,7 +277,7 @@ TemplateRef GoalTemplate(const KitPtr& kit) {
                 rate.fontSize = 0.9f;
                 rate.color = content.palette.doorText;
                 rate.transform().SetLocalPosition(Vector3(0, 0.08f, z + 1.6f));
-                rate.transform().SetLocalRotation(FacingCamera(70));
+                rate.transform().SetLocalRotation(FacingCamera(-70));
                 goal.rateTMPs.emplace_back(rate);
             }
         });
@@ -333,7 +333,7 @@ void BuildChest(const Content& content, RunnerWorld::Parts& parts) {
     Animator& animator = chest.AddComponent<Animator>();
     animator.SetRuntimeAnimatorController(ChestController());
     WorldText& label = SceneObject::Create("ChestRate", &chest.transform()).AddComponent<WorldText>();
-    label.fontSize = 0.8f;
+    label.fontSize = 0.55f;
     label.color = p.gold;
     label.transform().SetLocalPosition(Vector3(0, 1.9f, 0));
     parts.chest = &chest.transform();

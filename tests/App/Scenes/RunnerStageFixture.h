@@ -7,6 +7,7 @@
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/UI/Button.h"
+#include "Game/Data/GameDataManager.h"
 #include "Game/Obstacles/Obstacle.h"
 #include "Game/Runner/ObstacleGoal.h"
 #include "Game/Runner/ObstacleGroup.h"
@@ -33,15 +34,21 @@ class RunnerStageFixture : public SaveDataFixture {
 protected:
     void SetUp() override { GameSounds::RegisterAll(); }
 
-    void Load(std::vector<std::string> tunes = {}, int stage = 1, uint32_t seed = 3) {
-        BootOnFreshData(EngineOptions{.seed = seed, .screenWidth = 540, .screenHeight = 960});
-        MainSceneOptions options;
-        options.mode = RunnerMode::Name;
-        options.tunes = std::move(tunes);
-        progression = RegisterMainScene(E().scenes(), options);
-        (void)stage;
+    // Loads the scene for `stage` of the runner's record, and steps two frames.
+    void Load(std::vector<std::string> tunes = {}, int stage = 1, uint32_t seed = 3, int width = 540,
+              int height = 960) {
+        Boot(tunes, stage, seed, width, height);
         SceneManager::LoadScene("Main");
         Step(2);
+    }
+
+    void Boot(const std::vector<std::string>& tunes, int stage, uint32_t seed, int width, int height) {
+        BootOnFreshData(EngineOptions{.seed = seed, .screenWidth = width, .screenHeight = height});
+        GameDataManager::GameData(RunnerMode::RecordTag).stage = stage;
+        MainSceneOptions options;
+        options.mode = RunnerMode::Name;
+        options.tunes = tunes;
+        progression = RegisterMainScene(E().scenes(), options);
     }
 
     RunnerTitle& Title() {
@@ -53,7 +60,8 @@ protected:
 
     // Taps the middle of the screen: the title panel.
     void TapTitle() {
-        const Vector2 middle(270, 480);
+        const Vector2 middle(static_cast<float>(E().options().screenWidth) * 0.5f,
+                             static_cast<float>(E().options().screenHeight) * 0.5f);
         E().input().QueuePointerDown(middle);
         Step(1);
         E().input().QueuePointerUp(middle);
