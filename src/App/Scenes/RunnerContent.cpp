@@ -86,7 +86,11 @@ std::vector<Content::Tunable> Tuning(const Node& n) {
 
 Content::Course Course(const Node& n) {
     Content::Course c;
-    for (const Node& s : n["stages"].Items(1)) {
+    const std::vector<Node> table = n["stages"].Items();
+    if (table.empty()) {
+        n["stages"].Fail("is empty: the stage table needs at least one stage");
+    }
+    for (const Node& s : table) {
         Stage stage;
         stage.name = s["name"].String();
         for (const Node& o : s["obstacles"].Items(1, 40)) {
