@@ -277,7 +277,7 @@ TemplateRef GoalTemplate(const KitPtr& kit) {
                 rate.fontSize = 0.9f;
                 rate.color = content.palette.doorText;
                 rate.transform().SetLocalPosition(Vector3(0, 0.08f, z + 1.6f));
-                rate.transform().SetLocalRotation(FacingCamera(-70));
+                rate.transform().SetLocalRotation(FacingCamera(70));
                 goal.rateTMPs.emplace_back(rate);
             }
         });
