@@ -221,6 +221,7 @@ std::shared_ptr<const RunnerContent> LoadRunnerContent(const std::filesystem::pa
     content->avatar = Avatar(root["avatar"]);
     // The interface's own layout is read by its builder; it must be there.
     root["interface"].Keys();
+    content->interface = std::make_shared<const AssetNode>(root["interface"]);
     content->serial = ++loads;
     return content;
 }

@@ -16,6 +16,8 @@
 
 namespace pelto {
 
+class AssetNode;
+
 // The runner stage's content, read from the mode's JSON asset (assets/runner.json): the tuning table,
 // the stage table and the per-weapon speeds, how each obstacle kind is manned, the palette and the
 // fighters' looks. The scene builders hold the mesh generators and the wiring.
@@ -96,6 +98,8 @@ struct RunnerContent {
     Course course;
     Palette palette;
     Avatar avatar;
+    // The asset's "interface" object as read, for the interface's own layout reader.
+    std::shared_ptr<const AssetNode> interface;
 };
 
 // Reads `assetsDir`/runner.json. Throws AssetError naming the file and the field when the file is

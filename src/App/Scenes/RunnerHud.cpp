@@ -74,7 +74,8 @@ RunnerHud::Parts RunnerHud::Build(Scene&, StageManager& manager, const RunnerCon
 
     SceneObject& hpObject = SceneObject::Create("HpBar", &root);
     UI::Place(hpObject, Vector2(0.5f, 0.9f), Vector2(420, 46));
-    hpObject.AddComponent<CanvasGroup>();
+    // Hidden until the stage first shows it.
+    hpObject.AddComponent<CanvasGroup>().alpha = 0;
     HpBar& hp = hpObject.AddComponent<HpBar>();
     hp.slider = &Bar("HpSlider", hpObject.transform(), Vector2(0.5f, 0.5f), Vector2(420, 46),
                      Color(0, 0, 0, 0.35f), Color(0.35f, 0.9f, 0.35f, 1));

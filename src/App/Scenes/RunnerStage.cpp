@@ -33,11 +33,14 @@ std::shared_ptr<const RunnerFighters::Kit> KitFor(const std::shared_ptr<const Ru
     return kit;
 }
 
+// The floor reaches 67 past the goal: the rainbow road and the chest.
+constexpr float RunPastChest = 67;
+
 // How far the stage reaches: its obstacles, the goal, the rainbow road and the chest past it.
 float RunLength(const StageManager& manager) {
     const int entry = StageManager::StageIndex(manager.stage, static_cast<int>(manager.stages.size()));
     const size_t obstacles = entry < 0 ? 0 : manager.stages[static_cast<size_t>(entry)].obstacles.size();
-    return manager.obstacleInterval * static_cast<float>(obstacles + 1) + 70;
+    return manager.obstacleInterval * static_cast<float>(obstacles + 1) + RunPastChest;
 }
 
 } // namespace
@@ -73,6 +76,8 @@ StageManager& BuildRunnerStage(Scene& scene, const StageSetup& setup) {
     manager.stages = content->course.stages;
     RunnerWorld::Parts parts = RunnerWorld::Build(*kit, RunLength(manager));
     RunnerWorld::Fill(manager, kit, parts);
+    // The floor as the stage will size it, so the title shows the run ahead.
+    parts.scaler->SetStageScale(RunLength(manager));
     const RunnerHud::Parts hud = RunnerHud::Build(scene, manager, *content);
     managerObject.SetActive(false);
 

@@ -420,7 +420,10 @@ RunnerWorld::Parts RunnerWorld::Build(const RunnerFighters::Kit& kit, float runL
 
     SceneObject& cameraObject = SceneObject::Create("Main Camera");
     cameraObject.tag = "MainCamera";
+    // Where the running camera will stand over the start, so the title shows the run ahead.
     cameraObject.transform().SetPosition(content.avatar.runCamera);
+    cameraObject.transform().SetRotation(
+        Quaternion::LookRotation(content.avatar.runLookAhead - content.avatar.runCamera));
     Camera& camera = cameraObject.AddComponent<Camera>();
     camera.backgroundColor = p.skyHorizon;
     camera.SetFieldOfView(content.avatar.fieldOfView);
