@@ -10,6 +10,7 @@
 #include "Engine/Core/SceneObject.h"
 #include "Game/Runner/RunnerTitle.h"
 #include "Game/Runner/StageManager.h"
+#include "Game/Runner/StageScaler.h"
 #include "Game/Stage/SceneServices.h"
 #include "Game/Stage/StageProgression.h"
 
