@@ -1,5 +1,6 @@
 // Ragdolls in flight: a physics step of 12 limp figures (11 bodies and 10 joints each) thrown by
 // the knock-back the runner gives, over a floor, timed from the throw through the first 0.5 s.
+// `skin:0` is bare skeletons (shapes from the bones), `skin:1` built figures (shapes from the skin).
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
@@ -7,6 +8,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Ragdoll.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/FigureBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,7 @@ SceneObject& Figure(Vector3 position) {
 void BM_TwelveRagdollsInFlight(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);
     constexpr int kSteps = 25;
+    const bool skinned = state.range(0) != 0;
     int bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -53,8 +56,12 @@ void BM_TwelveRagdollsInFlight(benchmark::State& state) {
         floor.AddComponent<BoxCollider>().SetSize(Vector3(60, 1, 60));
         std::vector<Ragdoll*> ragdolls;
         for (int i = 0; i < 12; ++i) {
-            SceneObject& figure =
-                Figure(Vector3(static_cast<float>(i % 4) * 3 - 4.5f, 0, (i / 4) * 3.0f - 3));
+            const Vector3 at(static_cast<float>(i % 4) * 3 - 4.5f, 0, (i / 4) * 3.0f - 3);
+            SceneObject& figure = skinned ? SceneObject::Create("Fighter") : Figure(at);
+            if (skinned) {
+                figure.transform().SetPosition(at);
+                FigureBuilder().Build(figure.transform());
+            }
             Ragdoll& r = figure.AddComponent<Ragdoll>();
             r.BuildHumanoid(figure.transform());
             ragdolls.push_back(&r);
@@ -81,7 +88,7 @@ void BM_TwelveRagdollsInFlight(benchmark::State& state) {
     state.counters["perStep"] = benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate |
                                                                benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TwelveRagdollsInFlight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwelveRagdollsInFlight)->ArgName("skin")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace pelto

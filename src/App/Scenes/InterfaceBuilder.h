@@ -15,7 +15,7 @@ class Button;
 class Image;
 class RectTransform;
 class SceneObject;
-class Sprite;
+struct Sprite;
 class Transform;
 
 // The pieces a stage mode's interface is made of, laid out in the canvas's reference units.

@@ -16,8 +16,6 @@ namespace {
 using Content = SnowballContent;
 using Node = AssetNode;
 
-constexpr double Huge = AssetNode::Huge;
-
 // The surfaces' names in SnowballLook::Surface order.
 const char* const kSurfaces[] = {"Snow",   "Bank", "Ground", "Road",      "Rock", "Cliff",
                                  "Gravel", "Wood", "Pine",   "Ice",       "Lane", "FoulLine",

@@ -15,7 +15,7 @@ class EventSystem;
 class Scene;
 class SceneObject;
 class StageProgress;
-class Sprite;
+struct Sprite;
 class Slider;
 class Text;
 class Transform;

@@ -10,12 +10,15 @@
 #include "Engine/Physics/HingeJoint.h"
 #include "Engine/Physics/Physics.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pelto {
 
@@ -108,6 +111,157 @@ RagdollPart Limb(Transform& bone, Transform& next, float thickness, float reach)
     p.height = std::max(2 * p.radius, reach * length);
     p.center = offset.Normalized() * (p.height / 2);
     return p;
+}
+
+// A fitted size stays within these multiples of the size the bones alone give: a stray vertex (a
+// badly weighted mesh) must not blow a hand up to the size of a room, nor a thin mesh leave a limb
+// with nothing to land on.
+constexpr float kFitLeast = 0.5f;
+constexpr float kFitMost = 4.0f;
+// Fewer vertices than this say too little about a part's shape: it keeps the bones' size.
+constexpr size_t kFitVertices = 8;
+
+// Per part, the skin's vertices at rest in that part's bone frame. A bone without a part of its own
+// rides with the nearest part above it (a hand with the forearm); a vertex goes to each part that
+// carries at least half of it (both sides of an even blend), or else to the one carrying most. The skin is
+// the renderer under `figure` that moves the most of the parts' bones; with none, every list is empty.
+std::vector<std::vector<Vector3>> SkinOfParts(Transform& figure, std::span<const RagdollPart> parts) {
+    std::vector<std::vector<Vector3>> out(parts.size());
+    const SkinnedMeshRenderer* skin = nullptr;
+    std::vector<int> boneOf; // per part, its bone's place among the renderer's bones (or -1)
+    size_t most = 0;
+    for (const SkinnedMeshRenderer* r : figure.gameObject().GetComponentsInChildren<SkinnedMeshRenderer>()) {
+        if (!r->sharedMesh || r->sharedMesh->boneWeights().empty() || !r->SkinningProblem().empty()) {
+            continue;
+        }
+        std::vector<int> index(parts.size(), -1);
+        size_t found = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = 0; j < r->bones.size(); ++j) {
+                if (r->bones[j].Get() == parts[i].bone) {
+                    index[i] = static_cast<int>(j);
+                    ++found;
+                    break;
+                }
+            }
+        }
+        if (found > most) {
+            most = found;
+            skin = r;
+            boneOf = std::move(index);
+        }
+    }
+    if (!skin) {
+        return out;
+    }
+    // Which part each of the renderer's bones rides with.
+    std::vector<int> partOf(skin->bones.size(), -1);
+    for (size_t j = 0; j < skin->bones.size(); ++j) {
+        for (const Transform* t = skin->bones[j].Get(); t && t != &figure && partOf[j] < 0; t = t->parent()) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (parts[i].bone == t) {
+                    partOf[j] = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+    }
+    const Mesh& mesh = *skin->sharedMesh;
+    const std::vector<Vector3>& vertices = mesh.vertices();
+    const std::vector<BoneWeight>& weights = mesh.boneWeights();
+    std::vector<float> share(parts.size());
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        std::fill(share.begin(), share.end(), 0.0f);
+        const BoneWeight& w = weights[v];
+        for (const auto& [bone, weight] :
+             {std::pair{w.boneIndex0, w.weight0}, std::pair{w.boneIndex1, w.weight1},
+              std::pair{w.boneIndex2, w.weight2}, std::pair{w.boneIndex3, w.weight3}}) {
+            const int part = partOf[static_cast<size_t>(bone)];
+            if (part >= 0) {
+                share[static_cast<size_t>(part)] += weight;
+            }
+        }
+        const float most = *std::max_element(share.begin(), share.end());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (boneOf[i] >= 0 && share[i] > 0 && (share[i] >= 0.5f || share[i] == most)) {
+                out[i].push_back(
+                    mesh.bindposes()[static_cast<size_t>(boneOf[i])].MultiplyPoint3x4(vertices[v]));
+            }
+        }
+    }
+    return out;
+}
+
+float Clamped(float fitted, float bones) {
+    return std::clamp(fitted, kFitLeast * bones, kFitMost * bones);
+}
+
+// A box around the points, its sides kept near the bones' size.
+void FitBox(RagdollPart& p, std::span<const Vector3> points) {
+    Vector3 low = points.front(), high = points.front();
+    for (const Vector3& q : points) {
+        low = Vector3::Min(low, q);
+        high = Vector3::Max(high, q);
+    }
+    const Vector3 size = high - low;
+    p.size = Vector3(Clamped(size.x, p.size.x), Clamped(size.y, p.size.y), Clamped(size.z, p.size.z));
+    p.center = (low + high) / 2;
+}
+
+// A capsule along the part's axis around the points: its line through the middle of their spread
+// across the axis, its radius their furthest distance from that line, its caps just reaching the
+// furthest along it, and never short of the length the bones give it (a limb reaches from its joint
+// to the next, however few rings it has).
+void FitCapsule(RagdollPart& p, std::span<const Vector3> points) {
+    const int a = p.direction, u = (a + 1) % 3, w = (a + 2) % 3;
+    float uLow = points.front()[u], uHigh = uLow, wLow = points.front()[w], wHigh = wLow;
+    for (const Vector3& q : points) {
+        uLow = std::min(uLow, q[u]);
+        uHigh = std::max(uHigh, q[u]);
+        wLow = std::min(wLow, q[w]);
+        wHigh = std::max(wHigh, q[w]);
+    }
+    const float cu = (uLow + uHigh) / 2, cw = (wLow + wHigh) / 2;
+    float radius = 0;
+    for (const Vector3& q : points) {
+        radius = std::max(radius, std::hypot(q[u] - cu, q[w] - cw));
+    }
+    radius = Clamped(radius, p.radius);
+    // The segment between the caps' centres: each point lies within `radius` of it (a point off the
+    // line needs less length under a round cap).
+    float segLow = 1e9f, segHigh = -1e9f;
+    for (const Vector3& q : points) {
+        const float off = std::hypot(q[u] - cu, q[w] - cw);
+        const float give = std::sqrt(std::max(0.0f, radius * radius - off * off));
+        segLow = std::min(segLow, q[a] + give);
+        segHigh = std::max(segHigh, q[a] - give);
+    }
+    if (segHigh < segLow) { // all of it fits in a ball
+        segLow = segHigh = (segLow + segHigh) / 2;
+    }
+    segLow = std::min(segLow, p.center[a] - p.height / 2 + radius);
+    segHigh = std::max(segHigh, p.center[a] + p.height / 2 - radius);
+    const float height = Clamped(segHigh - segLow + 2 * radius, p.height);
+    p.radius = std::min(radius, height / 2);
+    p.height = height;
+    p.center[a] = (segLow + segHigh) / 2;
+    p.center[u] = cu;
+    p.center[w] = cw;
+}
+
+// Sizes each part's shape from the skin it carries, where the figure wears one.
+void FitToSkin(Transform& figure, std::span<RagdollPart> parts) {
+    const std::vector<std::vector<Vector3>> skin = SkinOfParts(figure, parts);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (skin[i].size() < kFitVertices) {
+            continue;
+        }
+        if (parts[i].shape == RagdollPart::Shape::Box) {
+            FitBox(parts[i], skin[i]);
+        } else {
+            FitCapsule(parts[i], skin[i]);
+        }
+    }
 }
 
 } // namespace
@@ -322,6 +476,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
     };
     leg(legL, shinL, footL);
     leg(legR, shinR, footR);
+    FitToSkin(figure, parts);
     Build(parts);
 }
 

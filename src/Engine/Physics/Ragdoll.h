@@ -28,9 +28,12 @@ public:
     // The 11 bodies of a standing figure (Hips, Spine, Head, UpperArm/LowerArm/UpperLeg/LowerLeg .L
     // and .R under `figure`, each found by name), sized from the bones' lengths: boxes for hips and
     // chest, capsules for the head and limbs; character joints at the hips, shoulders, neck and spine,
-    // hinges at the elbows and knees; 18 mass units in all. Throws std::invalid_argument naming
-    // the bones it cannot find. The bones stand as a figure at rest does: y up, facing +z, arms and
-    // legs hanging along -y.
+    // hinges at the elbows and knees; 18 mass units in all. Where a SkinnedMeshRenderer under
+    // `figure` moves these bones, each shape is sized from the skin at rest instead: from the
+    // vertices its bone carries at least half of (or most of), a hand's and a foot's with the forearm
+    // and shin, so the body lies on the floor as it is drawn; each size stays between half and four
+    // times the bones' own. Throws std::invalid_argument naming the bones it cannot find. The bones
+    // stand as a figure at rest does: y up, facing +z, arms and legs hanging along -y.
     void BuildHumanoid(Transform& figure);
 
     // false: kinematic, following the animation; true: dynamic and limp, from the pose it has now.

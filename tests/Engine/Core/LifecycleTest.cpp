@@ -60,8 +60,8 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInTheEngineOrder) {
     std::vector<std::string>& c = calls;
     auto hook = [&](FramePhase p) { E().AddHook(p, [&c, p] { c.push_back(FramePhaseName(p)); }); };
     for (auto p : {FramePhase::Platform, FramePhase::Input, FramePhase::Physics, FramePhase::Contacts,
-                   FramePhase::Tweens, FramePhase::Streams, FramePhase::Animators, FramePhase::Particles,
-                   FramePhase::Cameras, FramePhase::Render, FramePhase::EndOfFrame}) {
+                   FramePhase::Navigation, FramePhase::Tweens, FramePhase::Streams, FramePhase::Animators,
+                   FramePhase::Particles, FramePhase::Cameras, FramePhase::Render, FramePhase::EndOfFrame}) {
         hook(p);
     }
     auto& driver = o.AddComponent<Behaviour>();
@@ -85,14 +85,14 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInTheEngineOrder) {
     }());
     calls.clear();
     Step(2); // the second 1/60 s frame crosses the first 0.02 s step
-    EXPECT_THAT(calls,
-                ElementsAre("platform", "input", "r.Start", "r.Update", "frame wait", "tweens", "streams",
-                            "animators", "particles", "r.LateUpdate", "cameras", "render",
-                            "end-of-frame wait", "end of frame",
-                            // frame 2
-                            "platform", "input", "r.FixedUpdate", "physics", "contacts", "physics wait",
-                            "r.Update", "frame wait", "tweens", "streams", "animators", "particles",
-                            "r.LateUpdate", "cameras", "render", "end-of-frame wait", "end of frame"));
+    EXPECT_THAT(calls, ElementsAre("platform", "input", "r.Start", "r.Update", "frame wait", "navigation",
+                                   "tweens", "streams", "animators", "particles", "r.LateUpdate", "cameras",
+                                   "render", "end-of-frame wait", "end of frame",
+                                   // frame 2
+                                   "platform", "input", "r.FixedUpdate", "physics", "contacts",
+                                   "physics wait", "r.Update", "frame wait", "navigation", "tweens",
+                                   "streams", "animators", "particles", "r.LateUpdate", "cameras", "render",
+                                   "end-of-frame wait", "end of frame"));
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAtFiftyPerSecond) {

@@ -2,6 +2,9 @@
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Physics/CharacterJoint.h"
 #include "Engine/Physics/HingeJoint.h"
+#include "Engine/Render/FigureBuilder.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/SkinnedMeshRenderer.h"
 #include "HumanoidSkeleton.h"
 #include "PhysicsScene.h"
 
@@ -255,6 +258,177 @@ TEST_P(RagdollThrowTest, AnExplosionThrowsTheBodyAFewMetresAndItLandsWholeAndRes
 }
 
 INSTANTIATE_TEST_SUITE_P(Forces, RagdollThrowTest, ::testing::Values(500.0f, 750.0f, 1000.0f));
+
+// The fighters are built figures, not bare skeletons: their ragdoll is sized from the built bones, and
+// the skin must come down with the bodies, lying on the floor and not through it.
+TEST_P(RagdollThrowTest, ABuiltFigureIsThrownWholeAndItsSkinLiesOnTheFloor) {
+    Floor(40);
+    SceneObject& figure = SceneObject::Create("Fighter");
+    const FigureBuilder::Figure built = FigureBuilder().Build(figure.transform());
+    Ragdoll& r = figure.AddComponent<Ragdoll>();
+    r.BuildHumanoid(figure.transform());
+    ASSERT_EQ(r.bodies().size(), 11u);
+    Step(2);
+    const std::vector<float> lengths = BoneLengths(r);
+    const Vector3 start = r.bodies()[0]->transform().position();
+    r.SetActive(true);
+    const Vector3 centre = figure.transform().position() - figure.transform().forward();
+    for (const Ref<Rigidbody>& b : r.bodies()) {
+        b->AddExplosionForce(GetParam(), centre, 50, 0, ForceMode::Force);
+    }
+    const float rested = WatchUntilRest(r, lengths, 4);
+    EXPECT_GT(rested, 0) << "still moving: " << Fastest(r) << " m/s";
+    EXPECT_LE(rested, 3.0f);
+    ExpectWholeAtRest(r, lengths);
+    EXPECT_GT(r.bodies()[0]->transform().position().z - start.z, 1.5f) << "thrown away from the blow";
+
+    // The skin in world space: nothing sunk more than its padding below the floor, all of it low.
+    Mesh skin;
+    built.renderer->BakeMesh(skin);
+    const Matrix4x4& toWorld = built.renderer->transform().localToWorldMatrix();
+    float lowest = 1e9f, highest = -1e9f;
+    for (const Vector3& v : skin.vertices()) {
+        const float y = toWorld.MultiplyPoint3x4(v).y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+    }
+    EXPECT_GT(lowest, -0.1f) << "the skin went through the floor";
+    EXPECT_LT(highest, 0.9f) << "a body lying down is not standing";
+}
+
+struct Look {
+    const char* name;
+    float height;
+    float bulk;
+    float headSize;
+};
+
+class RagdollFitTest : public RagdollTest, public ::testing::WithParamInterface<Look> {
+protected:
+    FigureBuilder Builder() const {
+        FigureBuilder b;
+        b.height = GetParam().height;
+        b.bulk = GetParam().bulk;
+        b.headSize = GetParam().headSize;
+        return b;
+    }
+};
+
+// A built figure's parts are sized from its skin: standing at rest, every vertex of the skin lies
+// inside the ragdoll, and no shape stands out much past the skin.
+TEST_P(RagdollFitTest, ABuiltFiguresSkinLiesInsideItsRagdollAndTheRagdollHugsIt) {
+    SceneObject& figure = SceneObject::Create("Fighter");
+    figure.transform().SetPosition(Vector3(1, 0, -2));
+    const FigureBuilder::Figure built = Builder().Build(figure.transform());
+    Ragdoll& r = figure.AddComponent<Ragdoll>();
+    r.BuildHumanoid(figure.transform());
+    Mesh skin;
+    built.renderer->BakeMesh(skin);
+    const Matrix4x4& toWorld = built.renderer->transform().localToWorldMatrix();
+    Bounds around;
+    int outside = 0;
+    float worst = 0;
+    std::string worstBone;
+    for (size_t i = 0; i < skin.vertices().size(); ++i) {
+        const Vector3 v = toWorld.MultiplyPoint3x4(skin.vertices()[i]);
+        if (i == 0) {
+            around = Bounds(v, Vector3());
+        }
+        around.Encapsulate(v);
+        float nearest = 1e9f;
+        for (const Ref<Collider>& c : r.colliders()) {
+            nearest = std::min(nearest, (c->ClosestPoint(v) - v).Magnitude());
+        }
+        outside += nearest > 0.002f;
+        if (nearest > worst) {
+            worst = nearest;
+            worstBone = FigureBuilder::BoneNames()[static_cast<size_t>(
+                built.renderer->sharedMesh->boneWeights()[i].boneIndex0)];
+        }
+    }
+    EXPECT_EQ(outside, 0) << "of " << skin.vertices().size() << ", the worst (on " << worstBone << ") "
+                          << worst << " m out";
+    for (const Ref<Collider>& c : r.colliders()) {
+        const Bounds b = c->bounds();
+        const Vector3 below = around.Min() - b.Min(), above = b.Max() - around.Max();
+        // A round cap over a flat sole reaches a little past it.
+        EXPECT_LT(std::max({below.x, below.y, below.z, above.x, above.y, above.z}), 0.1f)
+            << c->gameObject().name << " stands out past the skin";
+    }
+}
+
+// The head grows with the skin, though its bones stay where they are.
+TEST_P(RagdollFitTest, TheHeadsShapeGrowsWithTheHeadItCarries) {
+    const auto headRadius = [this](float scale) {
+        SceneObject& figure = SceneObject::Create("Fighter");
+        FigureBuilder b = Builder();
+        b.headSize *= scale;
+        b.Build(figure.transform());
+        Ragdoll& r = figure.AddComponent<Ragdoll>();
+        r.BuildHumanoid(figure.transform());
+        auto* head = figure.transform().Find("Hips/Spine/Head")->gameObject().GetComponent<CapsuleCollider>();
+        return head ? head->radius() : 0.0f;
+    };
+    const float normal = headRadius(1);
+    ASSERT_GT(normal, 0);
+    EXPECT_NEAR(headRadius(1.25f) / normal, 1.25f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RagdollFitTest,
+                         ::testing::Values(Look{"Standard", 1.7f, 1, 1}, Look{"BigHeaded", 1.7f, 1, 1.6f},
+                                           Look{"ShortAndStocky", 1.4f, 1.4f, 1.2f},
+                                           Look{"TallAndThin", 2.0f, 0.7f, 0.9f}),
+                         [](const ::testing::TestParamInfo<Look>& i) { return i.param.name; });
+
+// A vertex gone astray (a badly weighted mesh) does not blow its part up to the size of a room.
+TEST_F(RagdollTest, AStrayVertexOfTheSkinDoesNotBlowItsPartUp) {
+    FigureBuilder b;
+    b.mesh = b.BuildMesh();
+    int stray = -1;
+    for (size_t i = 0; i < b.mesh->boneWeights().size() && stray < 0; ++i) {
+        const BoneWeight& w = b.mesh->boneWeights()[i];
+        if (w.boneIndex0 == 2 && w.weight0 == 1) { // the head's
+            stray = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(stray, 0);
+    const Vector3 far(3, 5, 2);
+    b.mesh->SetVertices(stray, std::span<const Vector3>(&far, 1));
+    SceneObject& figure = SceneObject::Create("Fighter");
+    b.Build(figure.transform());
+    Ragdoll& r = figure.AddComponent<Ragdoll>();
+    r.BuildHumanoid(figure.transform());
+    auto* head = figure.transform().Find("Hips/Spine/Head")->gameObject().GetComponent<CapsuleCollider>();
+    ASSERT_NE(head, nullptr);
+    EXPECT_LT(head->radius(), 0.35f);
+    EXPECT_LT(head->height(), 0.9f);
+}
+
+// A skin that cannot follow the bones (here it lost them) says nothing of the body: the ragdoll is
+// sized from the bones, as on a figure without a skin.
+TEST_F(RagdollTest, AFigureWhoseSkinCannotFollowItsBonesIsSizedFromTheBones) {
+    const auto shapes = [](bool keepSkin) {
+        SceneObject& figure = SceneObject::Create("Fighter");
+        const FigureBuilder::Figure built = FigureBuilder().Build(figure.transform());
+        if (keepSkin) {
+            built.renderer->bones.pop_back();
+        } else {
+            Lifecycle::DestroyNow(built.renderer->gameObject());
+        }
+        Ragdoll& r = figure.AddComponent<Ragdoll>();
+        r.BuildHumanoid(figure.transform());
+        std::vector<float> out;
+        for (const Ref<Collider>& c : r.colliders()) {
+            const ColliderShape s = c->Shape();
+            out.insert(out.end(), {s.center.x, s.center.y, s.center.z, s.halfExtents.x, s.halfExtents.y,
+                                   s.halfExtents.z, s.radius, s.height});
+        }
+        return out;
+    };
+    const std::vector<float> unskinned = shapes(false);
+    ASSERT_EQ(unskinned.size(), 11u * 8);
+    EXPECT_EQ(shapes(true), unskinned);
+}
 
 TEST_F(RagdollTest, AKinematicRagdollFollowsItsAnimatedBonesAndPushesWhatTheyMeet) {
     Floor();
