@@ -436,11 +436,14 @@ RunnerWorld::Parts RunnerWorld::Build(const RunnerFighters::Kit& kit, float runL
     floor.AddComponent<MeshFilter>().sharedMesh = FloorMesh(content);
     auto floorMaterial = Lit("floor");
     floorMaterial->SetMainTexture(FloorTexture(p));
-    floor.AddComponent<MeshRenderer>().SetSharedMaterial(floorMaterial);
+    MeshRenderer& floorRenderer = floor.AddComponent<MeshRenderer>();
+    floorRenderer.SetSharedMaterial(floorMaterial);
     BoxCollider& deck = floor.AddComponent<BoxCollider>();
     deck.SetSize(Vector3(content.course.floorWidth, content.course.floorThickness, 1));
     deck.SetCenter(Vector3(0, -content.course.floorThickness * 0.5f, 0));
     parts.scaler = &floor.AddComponent<StageScaler>();
+    parts.scaler->_renderer = &floorRenderer;
+    parts.scaler->_trn = &floor.transform();
     parts.scaler->margin = content.course.margin;
     parts.scaler->textureTiling = content.course.textureTiling;
     parts.scaler->chestOffset = content.course.chestOffset;
