@@ -11,8 +11,10 @@
 #include "Game/Data/GameDataManager.h"
 #include "Game/Runner/Enemy.h"
 #include "Game/Runner/FxManager.h"
+#include "Game/Runner/Result.h"
 #include "Game/Runner/StageScaler.h"
 #include "Game/Stage/StageProgression.h"
+#include "Game/Stage/StageReport.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +134,15 @@ TEST_F(RunnerStageTest, EveryStageOfTheTableIsClearedByTheRightWeaponsAndTheFirs
         const std::optional<Result> result = Play(true);
         ASSERT_TRUE(result.has_value()) << "stage " << stage << " never ended";
         EXPECT_NE(*result, Result::Failure) << "stage " << stage;
+        const StageReport report = RunnerMode::Mode().play->report(E());
+        EXPECT_EQ(report.state, ToString(*result));
+        ASSERT_EQ(report.fields.size(), 1u);
+        EXPECT_EQ(report.fields[0].name, "hp");
+        EXPECT_EQ(std::get<int64_t>(report.fields[0].value), Manager()->player->crntHP) << "at the goal";
         if (stage == 1) {
             EXPECT_EQ(*result, Result::Perfect);
+            EXPECT_EQ(Manager()->player->crntHP, 100);
+            EXPECT_EQ(progression->Record().coin, 100) << "the hit points left are paid";
         }
         ResetSaveCaches();
         EXPECT_EQ(GameDataManager::GameData(RunnerMode::RecordTag).stage, stage + 1) << "saved on clearing";
@@ -148,6 +157,9 @@ TEST_F(RunnerStageTest, KeepingTheFistFailsAtTheFirstWallAndSavesNothing) {
     ASSERT_EQ(result, Result::Failure);
     EXPECT_EQ(Manager()->player->crntHP, 0);
     EXPECT_EQ(progression->LastSave(), std::nullopt) << "nothing saved";
+    const StageReport report = RunnerMode::Mode().play->report(E());
+    EXPECT_EQ(report.state, "Failure");
+    EXPECT_EQ(std::get<int64_t>(report.fields.at(0).value), 0);
     EXPECT_EQ(progression->Record().stage, 4) << "the stage stays";
     ResetSaveCaches();
     EXPECT_EQ(GameDataManager::GameData(RunnerMode::RecordTag).stage, 1)
