@@ -208,3 +208,22 @@ TEST_F(RunnerStageTest, TheSameSeedPlaysTheSameRun) {
 
 } // namespace
 } // namespace pelto
+
+namespace pelto {
+namespace {
+
+TEST_F(RunnerStageTest, TheRestartButtonAfterAResultLoadsTheNextStageOfTheSameMode) {
+    Load();
+    TapTitle();
+    ASSERT_EQ(Play(true), Result::Perfect);
+    Manager()->RestartGame();
+    Step(2);
+    EXPECT_EQ(Manager(), nullptr) << "the reloaded stage waits behind its title again";
+    TapTitle();
+    ASSERT_NE(Manager(), nullptr);
+    EXPECT_EQ(Manager()->stage, 2);
+    EXPECT_EQ(Manager()->obstacleContainer->children().size(), content.course.stages[1].obstacles.size() + 1);
+}
+
+} // namespace
+} // namespace pelto
