@@ -1,3 +1,4 @@
+#include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/RunnerContent.h"
 #include "App/Scenes/RunnerFighters.h"
 #include "App/Scenes/RunnerStageFixture.h"
@@ -223,6 +224,36 @@ TEST_F(RunnerStageTest, TheRestartButtonAfterAResultLoadsTheNextStageOfTheSameMo
     ASSERT_NE(Manager(), nullptr);
     EXPECT_EQ(Manager()->stage, 2);
     EXPECT_EQ(Manager()->obstacleContainer->children().size(), content.course.stages[1].obstacles.size() + 1);
+}
+
+} // namespace
+} // namespace pelto
+
+namespace pelto {
+namespace {
+
+TEST_F(RunnerStageTest, APressOnAControlOfTheTitleIsTheControlsAndDoesNotStartTheStage) {
+    Load();
+    RunnerTitle& title = Title();
+    // A control on the panel, as the mode switch is, over its lower left corner.
+    SceneObject& control = SceneObject::Create("Switch", &title.titlePanel->transform());
+    InterfaceBuilder::Place(control, Vector2(0.2f, 0.2f), Vector2(200, 120));
+    InterfaceBuilder::Picture(control, Color::White(), nullptr, true);
+    int pressed = 0;
+    control.AddComponent<Button>().onClick.AddListener([&pressed] { ++pressed; });
+    Step(1);
+    const Vector2 onControl(static_cast<float>(E().options().screenWidth) * 0.2f,
+                            static_cast<float>(E().options().screenHeight) * 0.2f);
+    E().input().QueuePointerDown(onControl);
+    Step(1);
+    E().input().QueuePointerUp(onControl);
+    Step(2);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(title.started());
+    EXPECT_EQ(Manager(), nullptr);
+    TapTitle();
+    EXPECT_TRUE(title.started());
+    EXPECT_NE(Manager(), nullptr);
 }
 
 } // namespace
