@@ -506,6 +506,19 @@ int DefineLayer(const char* name) {
     return layer;
 }
 
+// The player's body parts and the arrows meet each other and nothing else: alive, the parts are
+// triggers riding the animation, there only to be struck, and testing them against the floor, the
+// obstacles or the player's own box each physics step would cost much and mean nothing.
+std::pair<int, int> FighterLayers() {
+    const int body = DefineLayer("PlayerBody");
+    const int arrow = DefineLayer("Arrow");
+    for (int i = 0; i < Layers::Count; ++i) {
+        Layers::SetCollision(arrow, i, i == body);
+        Layers::SetCollision(body, i, i == arrow);
+    }
+    return {body, arrow};
+}
+
 } // namespace
 
 RunnerFighters::AttackTiming RunnerFighters::Attack(WeaponType weapon) {
@@ -513,16 +526,11 @@ RunnerFighters::AttackTiming RunnerFighters::Attack(WeaponType weapon) {
 }
 
 int RunnerFighters::PlayerBodyLayer() {
-    return DefineLayer("PlayerBody");
+    return FighterLayers().first;
 }
 
 int RunnerFighters::ArrowLayer() {
-    const int arrow = DefineLayer("Arrow");
-    const int body = PlayerBodyLayer();
-    for (int i = 0; i < Layers::Count; ++i) {
-        Layers::SetCollision(arrow, i, i == body);
-    }
-    return arrow;
+    return FighterLayers().second;
 }
 
 std::shared_ptr<AnimatorController> RunnerFighters::Controller(float height, bool archer) {
@@ -631,7 +639,6 @@ TemplateRef RunnerFighters::PlayerTemplate(const std::shared_ptr<const Kit>& kit
     return ObjectTemplate::Make("Player", [kit](SceneObject& root) {
         const Content& content = *kit->content;
         const int layer = PlayerBodyLayer();
-        root.layer = layer;
         Player& player = root.AddComponent<Player>();
         BoxCollider& own = root.AddComponent<BoxCollider>();
         own.SetSize(Vector3(0.6f, 1.8f, 0.6f));
@@ -642,7 +649,6 @@ TemplateRef RunnerFighters::PlayerTemplate(const std::shared_ptr<const Kit>& kit
         carrier.SetUseGravity(false);
 
         SceneObject& model = SceneObject::Create("Model", &root.transform());
-        model.layer = layer;
         // Its own body material: the player's flashes light it alone.
         Body body =
             BuildBody(model, content.avatar.player, kit->playerMesh,
