@@ -231,6 +231,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     sceneOptions.bot = cl.bot;
     sceneOptions.tunes = cl.tunes;
     sceneOptions.content = content;
+    sceneOptions.askBeforeQuit = windowed;
     const std::shared_ptr<StageProgression> progression =
         RegisterMainScene(engine.scenes(), modes, sceneOptions);
     const int stageBefore = progression->Stage();

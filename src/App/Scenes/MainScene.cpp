@@ -1,6 +1,7 @@
 #include "App/Scenes/MainScene.h"
 
 #include "App/Modes/GameModes.h"
+#include "App/Scenes/DialogScenes.h"
 #include "App/Scenes/SnowballBall.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "App/Scenes/SnowballLook.h"
@@ -24,6 +25,8 @@
 #include "Game/Stage/StageProgression.h"
 #include "Lib/Device/AnalyticsInit.h"
 #include "Lib/Device/TimeValidator.h"
+#include "Lib/Scene/BackButtonManager.h"
+#include "Lib/Scene/DialogManager.h"
 
 #include <stdexcept>
 
@@ -55,6 +58,7 @@ GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
     SnowBall& ball = SnowballBall::Create(content);
     SnowballRig::Parts ui = SnowballRig::Build(scene, *content);
     ui.areaProgressManager.stage = setup.context.stage;
+    AddSettingsButton(ui.titleObjectArray.front()->transform());
 
     GameManager& game = SceneObject::Create("GameManager").AddComponent<GameManager>();
     game.titleObjectArray = Refs(ui.titleObjectArray);
@@ -117,6 +121,7 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         throw std::invalid_argument("the stage mode '" + options.mode + "' cannot be played");
     }
     auto progression = std::make_shared<StageProgression>(mode->name, mode->recordTag);
+    RegisterDialogScenes(scenes);
     scenes.Register("Main", [play = *mode->play, progression, options](Scene& scene) {
         Engine& engine = Engine::Current();
         ConstructionScope construction(engine);
@@ -128,6 +133,12 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         // retry, the next stage) checks and reports again.
         SceneObject::Create("TimeValidator").AddComponent<TimeValidator>();
         SceneObject::Create("AnalyticsInit").AddComponent<AnalyticsInit>();
+        // The back button and the dialogs over the stage; each load starts with none open.
+        BackButtonManager& back = SceneObject::Create("BackButtonManager").AddComponent<BackButtonManager>();
+        SceneObject::Create("DialogManager").AddComponent<DialogManager>();
+        if (options.askBeforeQuit) {
+            AskBeforeQuitting(back);
+        }
         SceneObject& controller = play.buildScene(scene, setup);
         if (options.bot && play.addBot) {
             play.addBot(controller);

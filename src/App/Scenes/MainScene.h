@@ -25,6 +25,9 @@ struct MainSceneOptions {
     std::vector<std::string> tunes;
     // What the mode's stage is made of, as its loadContent read it; none: the build's own asset.
     std::shared_ptr<const void> content;
+    // The back button, pressed with no dialog open, asks whether to quit (a game played in a window);
+    // otherwise it does nothing there.
+    bool askBeforeQuit = false;
 };
 
 // Registers the "Main" scene, where the stage modes live, for a playable mode of `modes` (the game's

@@ -86,7 +86,7 @@ struct StateCase {
 
 TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTaps) {
     const StateCase cases[] = {
-        {"title", GameState::Title, false, false, true, false, false, false, false, nullptr},
+        {"title", GameState::Title, false, false, true, false, false, false, false, "SettingsButton"},
         {"running", GameState::Running, true, false, false, true, false, false, false, nullptr},
         {"result", GameState::Result, true, false, false, false, false, true, true, "NextButton"},
         {"fail", GameState::Fail, true, true, false, false, true, false, false, "RetryButton"},
@@ -119,7 +119,8 @@ TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTap
             EXPECT_EQ(hit, c.button ? c.button : "") << "only the state's button takes taps";
         }
         if (c.button) {
-            EXPECT_FALSE(game.CheckTap(CentreOf(c.fail ? fail : result, c.button)));
+            SceneObject& panel = c.state == GameState::Title ? title : c.fail ? fail : result;
+            EXPECT_FALSE(game.CheckTap(CentreOf(panel, c.button)));
         }
 
         switch (c.state) {

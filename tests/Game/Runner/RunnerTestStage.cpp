@@ -23,7 +23,11 @@
 #include "Engine/Render/TrailRenderer.h"
 #include "Engine/Render/WorldText.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/CanvasScaler.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/IPointerClickHandler.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Slider.h"
@@ -47,6 +51,9 @@
 #include "Game/Stage/StageProgression.h"
 #include "Lib/Device/VibrationManager.h"
 #include "Lib/Sound/SoundManager.h"
+
+#include <algorithm>
+#include <cstddef>
 
 namespace pelto::test {
 
@@ -89,11 +96,12 @@ Animator& AddModel(SceneObject& root, const std::string& hitEvent) {
     return animator;
 }
 
-void BuildEnemy(SceneObject& parent, EnemyType type, Vector3 local) {
+void BuildEnemy(SceneObject& parent, EnemyType type, Vector3 local, float attackSpd = 2) {
     SceneObject& root = SceneObject::Create("Enemy", &parent.transform());
     root.transform().SetLocalPosition(local);
     Enemy& enemy = root.AddComponent<Enemy>();
     enemy.enemyType = type;
+    enemy.attackSpd = attackSpd;
     BoxCollider& own = root.AddComponent<BoxCollider>();
     own.SetSize(Vector3(0.6f, 1.8f, 0.6f));
     own.SetCenter(Vector3(0, 0.9f, 0));
@@ -141,6 +149,27 @@ TemplateRef Marker(const std::string& name) {
 Text& Label(const char* name) {
     return SceneObject::Create(name).AddComponent<Text>();
 }
+
+// A rectangle on the canvas, anchored at a fraction of the screen, `size` canvas units large.
+RectTransform& Place(SceneObject& object, Vector2 anchor, Vector2 size) {
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+// The title: the first tap on the panel itself (not on a control of it) hides it and wakes the stage.
+class TapToStart : public Behaviour, public IPointerClickHandler {
+public:
+    Ref<SceneObject> stageObject;
+    void OnPointerClick(PointerEventData&) override {
+        gameObject().SetActive(false);
+        if (SceneObject* stage = stageObject.Get()) {
+            stage->SetActive(true);
+        }
+    }
+};
 
 } // namespace
 
@@ -251,7 +280,7 @@ TemplateRef ObstacleTemplate(const std::string& name, int kind, const std::vecto
         AddTrigger(root);
         for (size_t i = 0; i < enemies.size(); ++i) {
             const float x = (static_cast<float>(i) - static_cast<float>(enemies.size() - 1) * 0.5f) * 1.2f;
-            BuildEnemy(root, enemies[i].type, Vector3(x, 0, -1.5f));
+            BuildEnemy(root, enemies[i].type, Vector3(x, 0, -1.5f), enemies[i].attackSpd);
         }
         for (int i = 0; wall && i < wallPieces; ++i) {
             SceneObject& piece = SceneObject::Create("Piece", &root.transform());
@@ -352,6 +381,34 @@ RunnerTestStage::RunnerTestStage(Options options) {
     scaler->chest = chest;
     chestText = &SceneObject::Create("ChestRate").AddComponent<WorldText>();
 
+    if (options.canvas) {
+        canvas = &SceneObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        // Laid out for a taller phone than the screen, as the game's own canvases are: the buttons'
+        // screen spots are scaled.
+        canvas->AddComponent<CanvasScaler>().referenceResolution = Vector2(750, 1334);
+        canvas->AddComponent<RectTransform>();
+        eventSystem = &SceneObject::Create("EventSystem").AddComponent<EventSystem>();
+        Transform* root = &canvas->transform();
+        buttonContainer->transform().SetParent(root, false);
+        RectTransform& row = buttonContainer->AddComponent<RectTransform>();
+        row.anchorMin = Vector2(0, 0);
+        row.anchorMax = Vector2(1, 0.15f);
+        row.sizeDelta = Vector2(0, 0);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const float x = (static_cast<float>(i) + 0.5f) / static_cast<float>(buttons.size());
+            Place(buttons[i]->gameObject(), Vector2(x, 0.5f), Vector2(90, 90));
+        }
+        attackObject.transform().SetParent(root, false);
+        Place(attackObject, Vector2(0.5f, 0.3f), Vector2(300, 120));
+        attackObject.AddComponent<Image>();
+        restartButton->transform().SetParent(root, false);
+        Place(restartButton->gameObject(), Vector2(0.5f, 0.5f), Vector2(300, 120));
+        restartButton->gameObject().AddComponent<Image>();
+        // Only the result shows the restart button.
+        restartButton->gameObject().SetActive(false);
+    }
+
     SceneObject& managerObject = SceneObject::Create("StageManager");
     manager = &managerObject.AddComponent<StageManager>();
     manager->weaponBtnContainer = buttonContainer;
@@ -365,7 +422,11 @@ RunnerTestStage::RunnerTestStage(Options options) {
     manager->playerContainer = &SceneObject::Create("PlayerContainer").transform();
     manager->obstacleContainer = &SceneObject::Create("Obstacles").transform();
     manager->actor_player = PlayerTemplate();
-    manager->obstacle_single = ObstacleTemplate("Single", 0, {options.groupEnemies.front()});
+    // A single holds the first of the group's enemies (none when the group is empty).
+    std::vector<EnemySpec> single(options.groupEnemies.begin(),
+                                  options.groupEnemies.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(
+                                                                     1, options.groupEnemies.size())));
+    manager->obstacle_single = ObstacleTemplate("Single", 0, single);
     manager->obstacle_group = ObstacleTemplate("Group", 1, options.groupEnemies);
     manager->obstacle_groupS = ObstacleTemplate("GroupS", 2, options.groupEnemies);
     manager->obstacle_wall = ObstacleTemplate("Wall", 3, options.wallEnemies, 3);
@@ -377,10 +438,24 @@ RunnerTestStage::RunnerTestStage(Options options) {
     manager->stages = options.stages;
     manager->walkSpd = options.walkSpd;
     manager->attackSpd = options.attackSpd;
+    manager->obstacleInterval = options.obstacleInterval;
     deadMaterial = std::make_shared<Material>();
     manager->actor_dead = deadMaterial;
     manager->stageProgression = progression;
     manager->stage = progression ? progression->Stage() : 1;
+
+    if (options.title) {
+        titlePanel = &SceneObject::Create("TitlePanel", canvas ? &canvas->transform() : nullptr);
+        titlePanel->AddComponent<RectTransform>().Stretch();
+        titlePanel->AddComponent<Image>();
+        // A control of the title: a tap on it must not start the stage.
+        SceneObject& settings = SceneObject::Create("SettingsBtn", &titlePanel->transform());
+        Place(settings, Vector2(0.5f, 0.35f), Vector2(200, 200));
+        settings.AddComponent<Image>();
+        settings.AddComponent<Button>();
+        titlePanel->AddComponent<TapToStart>().stageObject = &managerObject;
+        managerObject.SetActive(false);
+    }
 }
 
 } // namespace pelto::test

@@ -14,6 +14,7 @@ class AnimatorController;
 class Animator;
 class Button;
 class Enemy;
+class EventSystem;
 class FxManager;
 class HpBar;
 class Material;
@@ -53,6 +54,8 @@ int ArrowLayer();
 // What the templates are made of. An enemy stands in an obstacle 1.5 units behind its trigger.
 struct EnemySpec {
     EnemyType type = EnemyType::Fist;
+    // Seconds between its blows.
+    float attackSpd = 2;
 };
 TemplateRef PlayerTemplate();
 TemplateRef ArrowTemplate();
@@ -77,6 +80,12 @@ public:
         std::vector<EnemySpec> wallEnemies{{}};
         bool progression = true;
         int weaponButtons = 5;
+        float obstacleInterval = 5;
+        // The buttons laid out on a canvas with an event system, so taps at their screen spots reach them.
+        bool canvas = false;
+        // A title panel over the whole screen (on the canvas); the first tap on it hides it and wakes the
+        // controller, which is built inactive.
+        bool title = false;
     };
 
     explicit RunnerTestStage(Options options);
@@ -102,6 +111,9 @@ public:
     WorldText* chestText = nullptr;
     std::shared_ptr<Material> deadMaterial;
     std::shared_ptr<StageProgression> progression;
+    EventSystem* eventSystem = nullptr;
+    SceneObject* canvas = nullptr;
+    SceneObject* titlePanel = nullptr;
 };
 
 } // namespace pelto::test
