@@ -324,9 +324,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
     for (const std::string& text : o.tunes) {
         std::string error;
         for (const auto& [mode, content] : candidates) {
-            error = mode->play->checkTunable(text, content.get());
-            if (error.empty()) {
+            std::string why = mode->play->checkTunable(text, content.get());
+            if (why.empty()) {
+                error.clear();
                 break;
+            }
+            // A mode that knows the name says best what is wrong with its value.
+            if (error.empty() || (error.rfind("unknown name", 0) == 0 && why.rfind("unknown name", 0) != 0)) {
+                error = std::move(why);
             }
         }
         if (!error.empty()) {

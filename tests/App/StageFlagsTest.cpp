@@ -26,7 +26,7 @@ TEST(StageFlagsTest, TheStageModeTheBotAndTuningAreRead) {
     EXPECT_FALSE(defaults.options.bot);
     EXPECT_TRUE(defaults.options.tunes.empty());
 
-    EXPECT_EQ(ParseCommandLine({"--stage", "runner"}).error, "") << "refused later, as not built yet";
+    EXPECT_EQ(ParseCommandLine({"--stage", "runner"}).error, "");
 }
 
 TEST(StageFlagsTest, BadStageAndTuningValuesAreRefusedWithAReason) {

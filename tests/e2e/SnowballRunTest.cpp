@@ -232,11 +232,15 @@ TEST(SnowballRunTest, WithoutAPlayerTheStageWaitsOnItsTitle) {
     EXPECT_EQ(s["saved"], false) << "no result, nothing saved";
 }
 
-TEST(SnowballRunTest, TheRunnerStageIsRefusedAsNotBuiltYet) {
-    auto r = RunProcess(PELTO_BINARY, {"--stage", "runner", "--headless", "--frames", "1"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("not built yet"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+TEST(SnowballRunTest, TheRunnerStageIsPlayedAndASnowballTuningIsRefusedForIt) {
+    test::TempDir data;
+    auto r = RunProcess(PELTO_BINARY, {"--stage", "runner", "--headless", "--frames", "1", "--summary",
+                                       "--data-dir", data.path().string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(LastLine(r.out))["mode"], "runner");
+    auto wrongMode = RunProcess(PELTO_BINARY, {"--stage", "runner", "--tune", "failRadius=2", "--headless",
+                                               "--frames", "1", "--data-dir", data.path().string()});
+    EXPECT_EQ(wrongMode.exitCode, 2) << "a snowball tuning value is not the runner's";
     auto bad = RunProcess(PELTO_BINARY, {"--tune", "failRadius=-2", "--headless", "--frames", "1"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("usage: pelto"), std::string::npos);
@@ -266,10 +270,10 @@ TEST(SnowballRunTest, TheStoredModeIsPlayedAndStageOverridesItForOneRun) {
         const std::filesystem::path settings = data.path() / "Settings_Data.pelto";
         std::ofstream(settings) << R"({"target":[{"tag":"StageMode","data":"{\"target\":[\"runner\"]}"}]})";
     }
-    auto stored =
-        RunProcess(PELTO_BINARY, {"--headless", "--frames", "1", "--data-dir", data.path().string()});
-    EXPECT_EQ(stored.exitCode, 2);
-    EXPECT_NE(stored.err.find("runner stage is not built yet"), std::string::npos) << stored.err;
+    auto stored = RunProcess(
+        PELTO_BINARY, {"--headless", "--frames", "1", "--summary", "--data-dir", data.path().string()});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(nlohmann::json::parse(LastLine(stored.out))["mode"], "runner");
 
     auto overridden = RunProcess(PELTO_BINARY, {"--stage", "snowball", "--headless", "--frames", "1",
                                                 "--summary", "--data-dir", data.path().string()});

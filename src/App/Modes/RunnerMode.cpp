@@ -1,9 +1,61 @@
 #include "App/Modes/RunnerMode.h"
 
+#include "App/Scenes/MainScene.h"
+#include "App/Scenes/RunnerContent.h"
+#include "App/Scenes/RunnerTuning.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/SceneObject.h"
+#include "Game/Runner/ObstacleGoal.h"
+#include "Game/Runner/Player.h"
+#include "Game/Runner/Result.h"
+#include "Game/Runner/StageManager.h"
+
+#include <utility>
+
 namespace pelto {
 
+namespace {
+
+// The hit points the player reached the goal with (0 before it, and after a failure). The rainbow
+// road only spends them on the bar: the player keeps them.
+int64_t HpAtGoal(const StageManager* manager) {
+    if (!manager || (manager->result && *manager->result == Result::Failure)) {
+        return 0;
+    }
+    const Player* player = manager->player.Get();
+    if (!player || !dynamic_cast<const ObstacleGoal*>(player->crntObstacle.Get())) {
+        return 0;
+    }
+    return player->crntHP;
+}
+
+} // namespace
+
 StageMode RunnerMode::Mode() {
-    return StageMode{Name, RecordTag, std::nullopt};
+    StagePlay play;
+    play.buildScene = [](Scene& scene, const StageSetup& setup) -> SceneObject& {
+        return BuildRunnerStage(scene, setup).gameObject();
+    };
+    play.tunableNames = RunnerTuning::Names();
+    play.loadContent = [](const std::filesystem::path& assets) -> std::shared_ptr<const void> {
+        return LoadRunnerContent(assets);
+    };
+    play.checkTunable = [](const std::string& text, const void* content) {
+        RunnerTuning::Entry entry;
+        if (!content) {
+            return RunnerTuning::Parse(text, entry);
+        }
+        return RunnerTuning::Parse(text, entry, static_cast<const RunnerContent*>(content)->tuning);
+    };
+    play.report = [](const Engine& engine) {
+        // The controller may still be asleep behind the title.
+        const StageManager* manager = engine.FindObjectOfType<StageManager>();
+        StageReport report;
+        report.state = manager && manager->result ? ToString(*manager->result) : "Playing";
+        report.fields.push_back({"hp", HpAtGoal(manager)});
+        return report;
+    };
+    return StageMode{Name, RecordTag, std::move(play)};
 }
 
 } // namespace pelto

@@ -4,8 +4,9 @@
 
 namespace pelto {
 
-// The weapon-switch runner as a mode. It keeps a record of its own, beside the snowball's, so its
-// stages count apart; its stage is not built yet, so it registers no play.
+// The weapon-switch runner as a mode: its Main scene, its tuning table, and the hit points the
+// player reached the goal with for the summary. It keeps a record of its own, beside the snowball's,
+// so its stages count apart.
 class RunnerMode {
 public:
     static constexpr const char* Name = "runner";

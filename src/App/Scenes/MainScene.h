@@ -13,6 +13,7 @@ class GameManager;
 class Scene;
 class SceneDirector;
 class StageModeRegistry;
+class StageManager;
 class StageProgression;
 
 // How a run sets up the Main scene.
@@ -45,5 +46,10 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
 // the camera rig and interface, the goal, and the stage controller wired to all of them, for the
 // setup's stage. Its components wake when the outermost construction ends.
 GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup = {});
+
+// Builds the runner stage into the scene being built: the managers it needs, the world, the fighters'
+// templates, the interface and the stage controller wired to all of them, for the setup's stage. The
+// controller's object waits inactive behind the title until the first tap on it.
+StageManager& BuildRunnerStage(Scene& scene, const StageSetup& setup = {});
 
 } // namespace pelto
