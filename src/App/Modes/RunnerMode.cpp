@@ -8,6 +8,8 @@
 #include "Game/Runner/ObstacleGoal.h"
 #include "Game/Runner/Player.h"
 #include "Game/Runner/Result.h"
+#include "Game/Runner/RunnerBot.h"
+#include "Game/Runner/RunnerTitle.h"
 #include "Game/Runner/StageManager.h"
 
 #include <utility>
@@ -46,6 +48,14 @@ StageMode RunnerMode::Mode() {
             return RunnerTuning::Parse(text, entry);
         }
         return RunnerTuning::Parse(text, entry, static_cast<const RunnerContent*>(content)->tuning);
+    };
+    play.addBot = [](SceneObject& controller) {
+        RunnerBot& bot = SceneObject::Create("RunnerBot").AddComponent<RunnerBot>();
+        bot.stageManager = controller.GetComponent<StageManager>();
+        // Taps on a bare spot of the screen only count as the title's while it is shown.
+        if (RunnerTitle* title = FindObjectOfType<RunnerTitle>()) {
+            bot.titlePanel = title->titlePanel;
+        }
     };
     play.report = [](const Engine& engine) {
         // The controller may still be asleep behind the title.

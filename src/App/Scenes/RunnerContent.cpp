@@ -1,4 +1,5 @@
 #include "App/Scenes/RunnerContent.h"
+#include "App/Scenes/RunnerInterface.h"
 
 #include "App/Scenes/RunnerTuning.h"
 #include "Lib/Data/AssetNode.h"
@@ -219,9 +220,8 @@ std::shared_ptr<const RunnerContent> LoadRunnerContent(const std::filesystem::pa
     content->course = Course(root["course"]);
     content->palette = Palette(root["palette"]);
     content->avatar = Avatar(root["avatar"]);
-    // The interface's own layout is read by its builder; it must be there.
-    root["interface"].Keys();
-    content->interface = std::make_shared<const AssetNode>(root["interface"]);
+    content->interface =
+        std::make_shared<const RunnerInterfaceLayout>(ReadRunnerInterfaceLayout(root["interface"]));
     content->serial = ++loads;
     return content;
 }

@@ -17,6 +17,7 @@
 namespace pelto {
 
 class AssetNode;
+struct RunnerInterfaceLayout;
 
 // The runner stage's content, read from the mode's JSON asset (assets/runner.json): the tuning table,
 // the stage table and the per-weapon speeds, how each obstacle kind is manned, the palette and the
@@ -98,8 +99,8 @@ struct RunnerContent {
     Course course;
     Palette palette;
     Avatar avatar;
-    // The asset's "interface" object as read, for the interface's own layout reader.
-    std::shared_ptr<const AssetNode> interface;
+    // The interface's layout, read with the rest so a broken one stops the mode at load.
+    std::shared_ptr<const RunnerInterfaceLayout> interface;
 };
 
 // Reads `assetsDir`/runner.json. Throws AssetError naming the file and the field when the file is

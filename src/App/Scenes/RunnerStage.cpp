@@ -2,7 +2,7 @@
 #include "App/Scenes/MainScene.h"
 #include "App/Scenes/RunnerContent.h"
 #include "App/Scenes/RunnerFighters.h"
-#include "App/Scenes/RunnerHud.h"
+#include "App/Scenes/RunnerInterface.h"
 #include "App/Scenes/RunnerTuning.h"
 #include "App/Scenes/RunnerWorld.h"
 #include "Engine/Core/Engine.h"
@@ -79,7 +79,7 @@ StageManager& BuildRunnerStage(Scene& scene, const StageSetup& setup) {
     RunnerWorld::Fill(manager, kit, parts);
     // The floor as the stage will size it, so the title shows the run ahead.
     parts.scaler->SetStageScale(RunLength(manager));
-    const RunnerHud::Parts hud = RunnerHud::Build(scene, manager, *content);
+    const RunnerInterfaceParts hud = BuildRunnerInterface(scene, manager, *content->interface);
     managerObject.SetActive(false);
 
     RunnerTitle& title = SceneObject::Create("RunnerTitle").AddComponent<RunnerTitle>();
