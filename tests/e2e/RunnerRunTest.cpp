@@ -107,5 +107,40 @@ TEST(RunnerRunTest, ATuningValueOutsideTheRunnersRangeIsAUsageError) {
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
 }
 
+// A good player clears the whole table; each process starts where the last one saved.
+TEST(RunnerRunTest, TheBotClearsStagesOneToTwelveInARowEachRunStartingAtTheSavedStage) {
+    test::TempDir data;
+    int coins = 0;
+    for (int stage = 1; stage <= 12; ++stage) {
+        auto r = RunProcess(PELTO_BINARY, {"--stage", "runner", "--headless", "--bot", "--summary",
+                                           "--data-dir", data.path().string()});
+        ASSERT_EQ(r.exitCode, 0) << "stage " << stage << ": " << r.err;
+        const Json s = Json::parse(LastLine(r.out));
+        EXPECT_EQ(s["stageBefore"], stage);
+        EXPECT_EQ(s["stageAfter"], stage + 1);
+        const std::string state = s["state"];
+        EXPECT_TRUE(state == "Clear" || state == "Great" || state == "Perfect")
+            << "stage " << stage << ": " << state;
+        EXPECT_EQ(s["saved"], true);
+        // The hit points kept at the goal are paid out as coins, and kept.
+        coins += s["hp"].get<int>();
+        EXPECT_EQ(s["coins"], coins) << "stage " << stage;
+    }
+}
+
+TEST(RunnerRunTest, OneSeedGivesOneRun) {
+    std::string summaries[2];
+    for (std::string& summary : summaries) {
+        test::TempDir data;
+        auto r = RunProcess(PELTO_BINARY, {"--stage", "runner", "--headless", "--bot", "--summary", "--seed",
+                                           "7", "--data-dir", data.path().string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Json s = Json::parse(LastLine(r.out));
+        s.erase("wallSeconds");
+        summary = s.dump();
+    }
+    EXPECT_EQ(summaries[0], summaries[1]);
+}
+
 } // namespace
 } // namespace pelto
