@@ -1,4 +1,5 @@
 #include "App/Scenes/RunnerContent.h"
+#include "App/Scenes/RunnerInterface.h"
 #include "App/Scenes/RunnerStageFixture.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/Camera.h"
@@ -173,8 +174,10 @@ TEST_F(WindowRunnerPicturesTest, RunningFightingTheRainbowRoadAndTheResultEachSh
     StepSeconds(0.5);
     {
         const auto shot = Shot("result.png");
-        // The caption across the upper middle in its own colour.
-        EXPECT_TRUE(Near(*shot, Vector2(kWidth * 0.5f, kHeight * 0.66f), 30, Like(content.palette.floorEdge)))
+        // The caption where the interface's layout puts it, in its own colour.
+        const RunnerInterfaceLayout::Result& r = content.interface->result;
+        const Vector2 at(kWidth * r.caption.anchor.x, kHeight * r.caption.anchor.y);
+        EXPECT_TRUE(Near(*shot, at, 30, Like(r.captionColors[static_cast<size_t>(Result::Perfect)])))
             << "the Perfect caption";
     }
 }
