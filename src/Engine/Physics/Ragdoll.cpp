@@ -496,13 +496,28 @@ void Ragdoll::SetActive(bool limp) {
 }
 
 void Ragdoll::FixedUpdate() {
-    if (!limp_) {
+    // Owners may switch the bodies themselves rather than through SetActive; a dynamic body is limp
+    // either way and should settle and sleep like one.
+    bool limp = limp_;
+    for (const Ref<Rigidbody>& r : bodies_) {
+        if (limp) {
+            break;
+        }
+        if (const Rigidbody* body = r.Get()) {
+            limp = !body->isKinematic();
+        }
+    }
+    if (!limp) {
+        settled_ = 0;
         return;
     }
     float speed = 0, spin = 0;
     bool awake = false;
     for (const Ref<Rigidbody>& r : bodies_) {
         if (Rigidbody* body = r.Get()) {
+            if (body->isKinematic()) {
+                continue;
+            }
             speed = std::max(speed, body->velocity().Magnitude());
             spin = std::max(spin, body->angularVelocity().Magnitude());
             awake = awake || !body->IsSleeping();
@@ -515,7 +530,7 @@ void Ragdoll::FixedUpdate() {
     settled_ += static_cast<float>(engine().time().fixedStep);
     if (settled_ >= kSettleSeconds) {
         for (const Ref<Rigidbody>& r : bodies_) {
-            if (Rigidbody* body = r.Get()) {
+            if (Rigidbody* body = r.Get(); body && !body->isKinematic()) {
                 body->Sleep();
             }
         }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -258,6 +259,45 @@ TEST_P(RagdollThrowTest, AnExplosionThrowsTheBodyAFewMetresAndItLandsWholeAndRes
 }
 
 INSTANTIATE_TEST_SUITE_P(Forces, RagdollThrowTest, ::testing::Values(500.0f, 750.0f, 1000.0f));
+
+// How a figure goes limp: through its ragdoll, or by its owner switching the bodies one by one.
+class RagdollSleepTest : public RagdollTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RagdollSleepTest, AThrownBodyFallsAsleepOnceItSettlesHoweverItWentLimp) {
+    Floor(40);
+    Ragdoll& r = Figure();
+    Step(2);
+    if (GetParam()) {
+        r.SetActive(true);
+    } else {
+        for (const Ref<Rigidbody>& b : r.bodies()) {
+            b->SetIsKinematic(false);
+        }
+    }
+    const Vector3 centre = r.transform().position() - r.transform().forward();
+    for (const Ref<Rigidbody>& b : r.bodies()) {
+        b->AddExplosionForce(750, centre, 50, 0, ForceMode::Force);
+    }
+    Step(2);
+    EXPECT_GT(Fastest(r), 1.0f) << "the knock-back should throw it";
+    const auto asleep = [&r] {
+        return std::all_of(r.bodies().begin(), r.bodies().end(),
+                           [](const Ref<Rigidbody>& b) { return b->IsSleeping(); });
+    };
+    const double frame = E().options().fixedFrameSeconds;
+    int frames = 0;
+    while (!asleep() && frames * frame < 5) {
+        Step();
+        ++frames;
+    }
+    EXPECT_TRUE(asleep()) << "still awake after 5 s: " << Fastest(r) << " m/s";
+    EXPECT_LT(Fastest(r), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RagdollSleepTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("ThroughItsRagdoll") : std::string("BodyByBody");
+                         });
 
 // The fighters are built figures, not bare skeletons: their ragdoll is sized from the built bones, and
 // the skin must come down with the bodies, lying on the floor and not through it.
