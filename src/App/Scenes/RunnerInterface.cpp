@@ -164,9 +164,6 @@ void BuildHpBar(Transform& hud, StageManager& manager, const Layout& u) {
     SceneObject& o = Placed("HpBar", hud, h.box);
     CanvasGroup& group = o.AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
-    // Out of sight behind the title (the gear sits over it there); the stage keeps it hidden until
-    // the goal.
-    group.alpha = 0;
     HpBar& bar = o.AddComponent<HpBar>();
     bar._rt = o.GetComponent<RectTransform>();
     bar._cg = &group;
