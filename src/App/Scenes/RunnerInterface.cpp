@@ -382,10 +382,16 @@ RunnerInterfaceParts BuildRunnerInterface(Scene& scene, StageManager& manager,
                                   "<b>" + u.stageText + " " + std::to_string(manager.stage) + "</b>",
                                   u.stage.fontSize, u.colors.text);
     BuildDebug(hud.transform(), manager, u);
-    SceneObject& attackBar = Placed("AttackBar", hud.transform(), u.attackBar);
+    BuildWeapons(hud.transform(), manager, u);
+    // The attack timer rides on the weapon tray, where its layout puts it, so it goes when the tray
+    // is put away at the stage's end.
+    Transform& tray = manager.weaponBtnContainer->transform();
+    const float above =
+        (u.attackBar.anchor.y - u.weapons.tray.anchor.y) * u.reference.y - u.weapons.tray.size.y * 0.5f;
+    SceneObject& attackBar = SceneObject::Create("AttackBar", &tray);
+    UI::Place(attackBar, Vector2(0.5f, 1), u.attackBar.size, Vector2(0, above));
     manager.attackBar = &Bar(attackBar, u.attackBar.size, u.colors.hpBack, u.colors.attack);
     manager.attackBar->SetValueWithoutNotify(0);
-    BuildWeapons(hud.transform(), manager, u);
     BuildAttackButton(hud.transform(), manager, u);
     BuildResult(canvas, manager, u);
     parts.titlePanel = BuildTitle(canvas, parts, u);

@@ -145,12 +145,12 @@ void RunnerMeshes::SkyDome(Vector3 centre, float radius, int rings, int segments
     }
 }
 
-void RunnerMeshes::Quad(Vector3 centre, Vector2 size, Color color) {
+void RunnerMeshes::Quad(Vector3 centre, Vector2 size, Color color, float uvLength) {
     const float hx = size.x * 0.5f, hz = size.y * 0.5f;
     const int a = Add(centre + Vector3(-hx, 0, -hz), color, Vector2(0, 0));
     const int b = Add(centre + Vector3(hx, 0, -hz), color, Vector2(1, 0));
-    const int c = Add(centre + Vector3(hx, 0, hz), color, Vector2(1, 1));
-    const int d = Add(centre + Vector3(-hx, 0, hz), color, Vector2(0, 1));
+    const int c = Add(centre + Vector3(hx, 0, hz), color, Vector2(1, uvLength));
+    const int d = Add(centre + Vector3(-hx, 0, hz), color, Vector2(0, uvLength));
     const Vector3 below = centre - Vector3(0, 1, 0);
     Face(a, b, c, below);
     Face(a, c, d, below);

@@ -31,8 +31,8 @@ public:
     void Sphere(Vector3 centre, Vector3 radii, int rings, int segments, Color color, bool inside = false);
     // A dome's colours run from `bottom` at its lowest ring to `top` at its pole.
     void SkyDome(Vector3 centre, float radius, int rings, int segments, Color bottom, Color top);
-    // A flat rectangle facing up, `size` across x and z; uv 0..1 across and along.
-    void Quad(Vector3 centre, Vector2 size, Color color);
+    // A flat rectangle facing up, `size` across x and z; uv 0..1 across and 0..`uvLength` along.
+    void Quad(Vector3 centre, Vector2 size, Color color, float uvLength = 1);
 
     bool empty() const { return vertices_.empty(); }
     // Makes the mesh with its normals recalculated; the builder is left empty.

@@ -100,12 +100,20 @@ std::shared_ptr<Texture2D> FloorTexture(const Content::Palette& p) {
     return texture;
 }
 
-// Top at y = 0, one unit long (the scaler stretches it), sides a shade darker.
+// The scaler places the chest a little past the length it stretches the strip to; the strip runs on
+// past that by a share of its length, so the chest and the player opening it stand on it, not on grass.
+constexpr float FloorOverhang = 0.1f;
+
+// Top at y = 0, one unit long from -0.5 plus the overhang (the scaler stretches it), sides a shade
+// darker. The texture runs on at the same rate over the overhang.
 std::shared_ptr<Mesh> FloorMesh(const Content& content) {
     const Content::Course& c = content.course;
+    const float length = 1 + FloorOverhang;
+    const float middle = FloorOverhang * 0.5f;
     RunnerMeshes m;
-    m.Quad(Vector3(0, 0, 0), Vector2(c.floorWidth, 1), Color::White());
-    m.Box(Vector3(0, -c.floorThickness * 0.5f - 0.001f, 0), Vector3(c.floorWidth, c.floorThickness, 1),
+    m.Quad(Vector3(0, 0, middle), Vector2(c.floorWidth, length), Color::White(), length);
+    m.Box(Vector3(0, -c.floorThickness * 0.5f - 0.001f, middle),
+          Vector3(c.floorWidth, c.floorThickness, length),
           Mix(content.palette.floorEdge, Color(0, 0, 0, 1), 0.15f));
     return m.Build("Floor");
 }
@@ -439,8 +447,8 @@ RunnerWorld::Parts RunnerWorld::Build(const RunnerFighters::Kit& kit, float runL
     MeshRenderer& floorRenderer = floor.AddComponent<MeshRenderer>();
     floorRenderer.SetSharedMaterial(floorMaterial);
     BoxCollider& deck = floor.AddComponent<BoxCollider>();
-    deck.SetSize(Vector3(content.course.floorWidth, content.course.floorThickness, 1));
-    deck.SetCenter(Vector3(0, -content.course.floorThickness * 0.5f, 0));
+    deck.SetSize(Vector3(content.course.floorWidth, content.course.floorThickness, 1 + FloorOverhang));
+    deck.SetCenter(Vector3(0, -content.course.floorThickness * 0.5f, FloorOverhang * 0.5f));
     parts.scaler = &floor.AddComponent<StageScaler>();
     parts.scaler->_renderer = &floorRenderer;
     parts.scaler->_trn = &floor.transform();
