@@ -128,6 +128,38 @@ TEST(RunnerRunTest, TheBotClearsStagesOneToTwelveInARowEachRunStartingAtTheSaved
     }
 }
 
+// Quick enemies land blows before the bot can beat them, and one blow fells a one-point player.
+TEST(RunnerRunTest, ALostRunReportsFailureSavesNothingAndLeavesTheDataFolderAsItWas) {
+    test::TempDir data;
+    auto first = RunProcess(PELTO_BINARY, {"--stage", "runner", "--headless", "--bot", "--summary",
+                                           "--data-dir", data.path().string()});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(Json::parse(LastLine(first.out))["stageAfter"], 2);
+    const auto before = Snapshot(data.path());
+    auto r = RunProcess(PELTO_BINARY,
+                        {"--stage", "runner", "--headless", "--bot", "--summary", "--tune", "playerMaxHP=1",
+                         "--tune", "enemyAttackScale=0.05", "--data-dir", data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json s = Json::parse(LastLine(r.out));
+    EXPECT_EQ(s["state"], "Failure");
+    EXPECT_EQ(s["stageBefore"], 2);
+    EXPECT_EQ(s["stageAfter"], 2);
+    EXPECT_EQ(s["hp"], 0);
+    EXPECT_EQ(s["coins"], Json::parse(LastLine(first.out))["coins"]);
+    EXPECT_EQ(s["saved"], false);
+    EXPECT_EQ(Snapshot(data.path()), before);
+}
+
+TEST(RunnerRunTest, TheEnemyAttackScaleIsRangeChecked) {
+    test::TempDir data;
+    for (const char* bad : {"enemyAttackScale=0", "enemyAttackScale=11", "enemyAttackScale=fast"}) {
+        auto r = RunProcess(PELTO_BINARY, {"--stage", "runner", "--tune", bad, "--headless", "--frames", "1",
+                                           "--data-dir", data.path().string()});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_NE(r.err.find("enemyAttackScale"), std::string::npos) << bad << ": " << r.err;
+    }
+}
+
 TEST(RunnerRunTest, OneSeedGivesOneRun) {
     std::string summaries[2];
     for (std::string& summary : summaries) {

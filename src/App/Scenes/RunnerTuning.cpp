@@ -28,6 +28,7 @@ const Tunable kTunables[] = {
     {"startRate", [](double v, StageManager& m) { m.startRate = static_cast<float>(v); }},
     {"rateInterval", [](double v, StageManager& m) { m.rateInterval = static_cast<float>(v); }},
     {"lastKBForce", [](double v, StageManager& m) { m.lastKBForce = static_cast<float>(v); }},
+    {"enemyAttackScale", [](double v, StageManager& m) { m.enemyAttackScale = static_cast<float>(v); }},
 };
 
 const Tunable* Find(const std::string& name) {

@@ -29,6 +29,11 @@ Player* ThePlayer() {
     return stage ? stage->player.Get() : nullptr;
 }
 
+float AttackScale() {
+    const StageManager* stage = StageManager::FindInstance();
+    return stage ? stage->enemyAttackScale : 1.0f;
+}
+
 } // namespace
 
 bool Enemy::UsesAgent() const {
@@ -60,7 +65,7 @@ void Enemy::Run() {}
 void Enemy::OnFight() {
     Actor::OnFight();
     // Enemies of one obstacle strike out of step: the first blow comes up to 2 s later than the interval.
-    attackTimer = Random::Range(-2.0f, 0.0f);
+    attackTimer = Random::Range(-2.0f, 0.0f) * AttackScale();
 }
 
 void Enemy::Fight() {
@@ -82,7 +87,7 @@ void Enemy::Fight() {
         }
     }
     attackTimer += Time::DeltaTime();
-    if (attackTimer >= attackSpd) {
+    if (attackTimer >= attackSpd * AttackScale()) {
         attackTimer = 0;
         Log::Info("敵の攻撃");
         StartRoutine(AttackAndWait());

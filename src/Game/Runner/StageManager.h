@@ -76,6 +76,9 @@ public:
     float startRate = 1;
     float rateInterval = 0.5f;
     float lastKBForce = 1000;
+    // Multiplies every enemy's attack interval and first-blow delay: below 1 they strike sooner and more
+    // often.
+    float enemyAttackScale = 1;
     std::shared_ptr<Material> actor_dead;
     bool IsPlaying = true;
     Ref<SceneObject> goal;
