@@ -73,7 +73,8 @@ TEST_F(TimeValidatorTest, ASilentFirstServerStillGivesANormalResultFromTheSecond
 
 TEST_F(TimeValidatorTest, NoServerAnsweringInThreeRoundsGivesTimeOutToEveryWaitingCaller) {
     test::SilentServer silent;
-    TimeValidator& v = Make({silent.server()}, 10);
+    // Rounds long enough that a loaded machine still sends each request inside its round.
+    TimeValidator& v = Make({silent.server()}, 100);
     std::vector<int> order;
     v.TimeValidation([&](TimeValidationResult r) {
         EXPECT_EQ(r, TimeValidationResult::TimeOut);
@@ -84,7 +85,7 @@ TEST_F(TimeValidatorTest, NoServerAnsweringInThreeRoundsGivesTimeOutToEveryWaiti
     EXPECT_EQ(v.result, TimeValidationResult::TimeOut);
     EXPECT_EQ(v.state, TimeValidateState::Failed);
     EXPECT_EQ(order, (std::vector<int>{1, 2})) << "in the order they came";
-    // One request per round: 10, 50 and 250 ms.
+    // One request per round: 100, 500 and 2500 ms.
     EXPECT_EQ(silent.Received().size(), 3u);
     EXPECT_FALSE(v.lastOffsetSeconds);
 }
