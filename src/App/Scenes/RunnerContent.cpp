@@ -62,29 +62,6 @@ std::vector<Content::EnemySpot> Spots(const Node& n, size_t least) {
     return out;
 }
 
-std::vector<Content::Tunable> Tuning(const Node& n) {
-    const std::vector<std::string>& names = RunnerTuning::Names();
-    for (const std::string& key : n.Keys()) {
-        if (std::find(names.begin(), names.end(), key) == names.end()) {
-            n[key].Fail("is not a tuning value of the stage");
-        }
-    }
-    std::vector<Content::Tunable> out;
-    for (const std::string& name : names) {
-        const Node t = n[name];
-        Content::Tunable tunable;
-        tunable.name = name;
-        tunable.whole = t.Has("whole") && t["whole"].Bool();
-        tunable.min = t["min"].Double(-1e9, 1e9);
-        tunable.max = t["max"].Double(tunable.min, 1e9);
-        tunable.defaultValue =
-            tunable.whole ? t["default"].Int(static_cast<int>(tunable.min), static_cast<int>(tunable.max))
-                          : t["default"].Double(tunable.min, tunable.max);
-        out.push_back(tunable);
-    }
-    return out;
-}
-
 Content::Course Course(const Node& n) {
     Content::Course c;
     const std::vector<Node> table = n["stages"].Items();
@@ -216,7 +193,8 @@ std::shared_ptr<const RunnerContent> LoadRunnerContent(const std::filesystem::pa
     root["version"].Int(1, 1);
     auto content = std::make_shared<RunnerContent>();
     content->file = file;
-    content->tuning = Tuning(root["tuning"]);
+    content->tuning =
+        TuningTable::Read(root["tuning"], RunnerTuning::Names(), TuningTable::Precision::Double);
     content->course = Course(root["course"]);
     content->palette = Palette(root["palette"]);
     content->avatar = Avatar(root["avatar"]);

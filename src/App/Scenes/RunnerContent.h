@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Scenes/TuningTable.h"
+
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Vector2.h"
 #include "Engine/Math/Vector3.h"
@@ -24,13 +26,7 @@ struct RunnerInterfaceLayout;
 // fighters' looks. The scene builders hold the mesh generators and the wiring.
 struct RunnerContent {
     // One tunable of the stage that --tune may set: its default and its range.
-    struct Tunable {
-        std::string name;
-        double defaultValue = 0;
-        double min = 0;
-        double max = 0;
-        bool whole = false;
-    };
+    using Tunable = TuningTable::Tunable;
 
     // An enemy standing in an obstacle, at `at` in the obstacle's space. An obstacle is turned to face
     // the oncoming player, so a negative z stands further from the player than the trigger.

@@ -2,14 +2,6 @@
 
 #include "Game/Runner/StageManager.h"
 
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 namespace pelto {
 
 namespace {
@@ -54,54 +46,16 @@ const std::vector<std::string>& RunnerTuning::Names() {
 }
 
 std::string RunnerTuning::Parse(const std::string& text, Entry& out) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos) {
-        return "expected NAME=VALUE";
-    }
-    const std::string name = text.substr(0, equals);
-    const std::string value = text.substr(equals + 1);
-    if (!Find(name)) {
-        return "unknown name '" + name + "'";
-    }
-    char* end = nullptr;
-    errno = 0;
-    const bool readable = !value.empty() && !std::isspace(static_cast<unsigned char>(value[0]));
-    const double number = readable ? std::strtod(value.c_str(), &end) : NAN;
-    if (!readable || errno != 0 || end != value.c_str() + value.size() || !std::isfinite(number)) {
-        return "'" + value + "' is not a number";
-    }
-    out.name = name;
-    out.value = number;
-    return {};
+    return TuningTable::Parse(text, Names(), out);
 }
 
 std::string RunnerTuning::Parse(const std::string& text, Entry& out,
                                 const std::vector<RunnerContent::Tunable>& table) {
-    Entry entry;
-    if (std::string error = Parse(text, entry); !error.empty()) {
-        return error;
-    }
-    const auto tunable = std::find_if(table.begin(), table.end(),
-                                      [&](const RunnerContent::Tunable& t) { return t.name == entry.name; });
-    if (tunable == table.end()) {
-        return "unknown name '" + entry.name + "'";
-    }
-    if (tunable->whole && entry.value != std::floor(entry.value)) {
-        return entry.name + " needs a whole number";
-    }
-    if (entry.value < tunable->min || entry.value > tunable->max) {
-        return fmt::format("{} must be from {} to {}", entry.name, tunable->min, tunable->max);
-    }
-    out = entry;
-    return {};
+    return TuningTable::Parse(text, Names(), table, out);
 }
 
 std::vector<RunnerTuning::Entry> RunnerTuning::Defaults(const std::vector<RunnerContent::Tunable>& table) {
-    std::vector<Entry> out;
-    for (const RunnerContent::Tunable& t : table) {
-        out.push_back({t.name, t.defaultValue});
-    }
-    return out;
+    return TuningTable::Defaults(table);
 }
 
 void RunnerTuning::Apply(const std::vector<Entry>& entries, StageManager& manager) {

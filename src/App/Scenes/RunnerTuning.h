@@ -13,10 +13,7 @@ class StageManager;
 // Each is a field of the stage's controller; the asset's tuning table gives its default and range.
 class RunnerTuning {
 public:
-    struct Entry {
-        std::string name;
-        double value = 0;
-    };
+    using Entry = TuningTable::Entry;
 
     // The names that can be set, in the order the usage lists them.
     static const std::vector<std::string>& Names();

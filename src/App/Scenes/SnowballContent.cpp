@@ -105,29 +105,6 @@ Content::RoadShape Shape(const Node& n) {
     return s;
 }
 
-std::vector<Content::Tunable> Tuning(const Node& n) {
-    const std::vector<std::string>& names = SnowballTuning::Names();
-    for (const std::string& key : n.Keys()) {
-        if (std::find(names.begin(), names.end(), key) == names.end()) {
-            n[key].Fail("is not a tuning value of the stage");
-        }
-    }
-    std::vector<Content::Tunable> out;
-    for (const std::string& name : names) {
-        const Node t = n[name];
-        Content::Tunable tunable;
-        tunable.name = name;
-        tunable.whole = t.Has("whole") && t["whole"].Bool();
-        tunable.min = t["min"].Double(-1e9, 1e9);
-        tunable.max = t["max"].Double(tunable.min, 1e9);
-        tunable.defaultValue =
-            tunable.whole ? t["default"].Int(static_cast<int>(tunable.min), static_cast<int>(tunable.max))
-                          : t["default"].Float(tunable.min, tunable.max);
-        out.push_back(tunable);
-    }
-    return out;
-}
-
 Content::Course Course(const Node& n) {
     Content::Course c;
     c.roadWidth = n["roadWidth"].Float(1, 100);
@@ -583,7 +560,8 @@ std::shared_ptr<const SnowballContent> LoadSnowballContent(const std::filesystem
     root["version"].Int(1, 1);
     auto content = std::make_shared<SnowballContent>();
     content->file = file;
-    content->tuning = Tuning(root["tuning"]);
+    content->tuning =
+        TuningTable::Read(root["tuning"], SnowballTuning::Names(), TuningTable::Precision::Float);
     content->course = Course(root["course"]);
     content->palette = Palette(root["palette"]);
     content->avatar = Avatar(root["avatar"]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Scenes/TuningTable.h"
+
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Vector2.h"
 #include "Engine/Math/Vector3.h"
@@ -21,13 +23,7 @@ namespace pelto {
 struct SnowballContent {
     // One tunable of the stage that --tune may set: its default (set on the stage's component when
     // the scene is built) and its range.
-    struct Tunable {
-        std::string name;
-        double defaultValue = 0;
-        double min = 0;
-        double max = 0;
-        bool whole = false;
-    };
+    using Tunable = TuningTable::Tunable;
 
     // One term of a road shape's curve over u in [0, 1]; a curve is the sum of its terms.
     struct CurveTerm {

@@ -4,14 +4,6 @@
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
 
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 namespace pelto {
 
 namespace {
@@ -58,57 +50,17 @@ const std::vector<std::string>& SnowballTuning::Names() {
 }
 
 std::string SnowballTuning::Parse(const std::string& text, Entry& out) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos) {
-        return "expected NAME=VALUE";
-    }
-    const std::string name = text.substr(0, equals);
-    const std::string value = text.substr(equals + 1);
-    const Tunable* tunable = Find(name);
-    if (!tunable) {
-        return "unknown name '" + name + "'";
-    }
-    char* end = nullptr;
-    errno = 0;
-    // strtod would skip leading blanks; a setting is written without them.
-    const bool readable = !value.empty() && !std::isspace(static_cast<unsigned char>(value[0]));
-    const double number = readable ? std::strtod(value.c_str(), &end) : NAN;
-    if (!readable || errno != 0 || end != value.c_str() + value.size() || !std::isfinite(number)) {
-        return "'" + value + "' is not a number";
-    }
-    out.name = name;
-    out.value = number;
-    return {};
+    return TuningTable::Parse(text, Names(), out);
 }
 
 std::string SnowballTuning::Parse(const std::string& text, Entry& out,
                                   const std::vector<SnowballContent::Tunable>& table) {
-    Entry entry;
-    if (std::string error = Parse(text, entry); !error.empty()) {
-        return error;
-    }
-    const auto tunable = std::find_if(
-        table.begin(), table.end(), [&](const SnowballContent::Tunable& t) { return t.name == entry.name; });
-    if (tunable == table.end()) {
-        return "unknown name '" + entry.name + "'";
-    }
-    if (tunable->whole && entry.value != std::floor(entry.value)) {
-        return entry.name + " needs a whole number";
-    }
-    if (entry.value < tunable->min || entry.value > tunable->max) {
-        return fmt::format("{} must be from {} to {}", entry.name, tunable->min, tunable->max);
-    }
-    out = entry;
-    return {};
+    return TuningTable::Parse(text, Names(), table, out);
 }
 
 std::vector<SnowballTuning::Entry>
 SnowballTuning::Defaults(const std::vector<SnowballContent::Tunable>& table) {
-    std::vector<Entry> out;
-    for (const SnowballContent::Tunable& t : table) {
-        out.push_back({t.name, t.defaultValue});
-    }
-    return out;
+    return TuningTable::Defaults(table);
 }
 
 void SnowballTuning::Apply(const std::vector<Entry>& entries, GameManager& gameManager, SnowBall& snowBall,

@@ -15,10 +15,7 @@ class SnowBall;
 // name=value): for trying a change out, and for runs that need the stage set up a particular way.
 class SnowballTuning {
 public:
-    struct Entry {
-        std::string name;
-        double value = 0;
-    };
+    using Entry = TuningTable::Entry;
 
     // The names that can be set, in the order the usage lists them: the stage's fields that a
     // tuning value reaches. The asset's tuning table gives each its default and range.
