@@ -330,6 +330,10 @@ void BuildChest(const Content& content, RunnerWorld::Parts& parts) {
             Vector3(0.12f, 0.06f, 0.12f), 4, 8, p.gold);
     }
     Solid("Box", &chest.transform(), box.Build("ChestBox"), material);
+    // Solid, so a fighter thrown this far lands against it or on its lid rather than inside it.
+    BoxCollider& solid = chest.AddComponent<BoxCollider>();
+    solid.SetCenter(Vector3(0, 0.45f, 0));
+    solid.SetSize(Vector3(1.56f, 0.9f, 1.06f));
     // The lid hangs from its hinge along the back edge and swings up and back.
     SceneObject& lid = SceneObject::Create("Lid", &chest.transform());
     lid.transform().SetLocalPosition(Vector3(0, 0.8f, 0.5f));
