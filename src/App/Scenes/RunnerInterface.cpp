@@ -264,8 +264,9 @@ SceneObject& BuildTitle(Transform& canvas, RunnerInterfaceParts& parts, const La
         mode->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.5f);
         parts.modeButton = mode;
     }
-    // The gear below the coin count, which it would cover in the corner.
-    parts.settingsButton = &AddSettingsButton(safe.transform(), Vector2(1, 1), Vector2(-78, -200));
+    // The coin count holds the top-right corner and the hit-point bar runs below it, so the gear takes
+    // the free corner on the left.
+    parts.settingsButton = &AddSettingsButton(safe.transform(), Vector2(0, 1), Vector2(64, -70));
     return panel;
 }
 

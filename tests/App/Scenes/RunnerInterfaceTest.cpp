@@ -9,6 +9,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/EventSystem.h"
+#include "Engine/UI/Graphic.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Slider.h"
@@ -139,10 +140,15 @@ TEST_F(RunnerInterfaceTest, EveryInterfaceFieldOfTheControllerIsFilledAndTheButt
     EXPECT_TRUE(parts.eventSystem);
     ASSERT_TRUE(parts.settingsButton);
     EXPECT_TRUE(parts.settingsButton->transform().IsChildOf(parts.titlePanel->transform()));
-    // Clear of the coin count, which stays at the top-right corner.
+    // Clear of what the title shows at the top: the coin count, the stage and the hit-point bar.
     const Rect gear = parts.settingsButton->GetComponent<Image>()->screenRect;
     const Rect coins = m.coinTMP->transform().parent()->gameObject().GetComponent<Image>()->screenRect;
     EXPECT_FALSE(gear.Overlaps(coins));
+    EXPECT_FALSE(gear.Overlaps(
+        parts.stageLabel->transform().parent()->gameObject().GetComponent<Image>()->screenRect));
+    for (const Graphic* g : m.hpBar->gameObject().GetComponentsInChildren<Graphic>()) {
+        EXPECT_FALSE(gear.Overlaps(g->screenRect)) << g->gameObject().name;
+    }
     ASSERT_TRUE(parts.stageLabel);
     EXPECT_EQ(parts.stageLabel->PlainText(), "STAGE 7");
 
