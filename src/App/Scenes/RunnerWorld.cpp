@@ -450,9 +450,10 @@ void BuildScenery(const Content& content, float runLength) {
     auto water = Lit("lake");
     water->SetColorValue(Color(0.25f, 0.55f, 0.85f, 1));
     SceneObject& lake = Solid("Lake", nullptr, LakeMesh(Vector2(70, 30), 24), water);
-    lake.transform().SetPosition(Vector3(0, -0.5f, to - 17));
+    // Its troughs stay above the grass at -0.6.
+    lake.transform().SetPosition(Vector3(0, -0.4f, to - 17));
     PolyWave& waves = lake.AddComponent<PolyWave>();
-    waves.waveHeight = 0.25f;
+    waves.waveHeight = 0.15f;
     waves.waveFrequency = 0.3f;
     waves.waveLength = 4;
 }

@@ -164,7 +164,7 @@ private:
     void DrawOutlines(Engine& engine, const Camera& camera, GLuint framebuffer, int width, int height);
     void DrawOutline(const CameraOutline& outline, Viewport picture, GLuint framebuffer, int width,
                      int height);
-    void DrawMask(const Camera& maskCamera);
+    void DrawMask(const Camera& maskCamera, const Matrix4x4& viewProjection);
     void DrawScreenPass(const GlProgram& program, Rect uv);
     std::unique_ptr<GlProgram> flat_;
     std::unique_ptr<GlProgram> blur_;

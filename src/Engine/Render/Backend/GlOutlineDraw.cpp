@@ -6,6 +6,7 @@
 #include "Engine/Render/CameraOutline.h"
 #include "Engine/Render/RenderTexture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,20 @@ bool OnLayers(int mask, int layer) {
 
 void SetMatrix(GLint location, const Matrix4x4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, m.Data());
+}
+
+// The part of `pixels` that `ndc` (normalised device coordinates of it) covers, in whole pixels,
+// rounded outwards.
+struct PixelBox {
+    int x, y, width, height;
+};
+
+PixelBox Within(Rect pixels, Rect ndc) {
+    const auto x0 = static_cast<int>(std::floor(pixels.x + (ndc.xMin() + 1) * 0.5f * pixels.width));
+    const auto y0 = static_cast<int>(std::floor(pixels.y + (ndc.yMin() + 1) * 0.5f * pixels.height));
+    const auto x1 = static_cast<int>(std::ceil(pixels.x + (ndc.xMax() + 1) * 0.5f * pixels.width));
+    const auto y1 = static_cast<int>(std::ceil(pixels.y + (ndc.yMax() + 1) * 0.5f * pixels.height));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 std::unique_ptr<GlProgram> MakeProgram(ShaderSources::Program program) {
@@ -68,15 +83,47 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, Viewport picture
     if (!maskCamera || !maskCamera->targetTexture || !outline.blurred[0] || !outline.blurred[1]) {
         return;
     }
-    // Nothing on the layers: no passes at all, which keeps an idle halo free.
+    // Where the outlined meshes show, in normalised device coordinates; nothing on the layers, or
+    // nothing of them in view, runs no pass at all, which keeps an idle halo free.
+    const Matrix4x4 viewProjection = maskCamera->projectionMatrix() * maskCamera->worldToCameraMatrix();
+    float x0 = 2, y0 = 2, x1 = -2, y1 = -2;
     bool any = false;
     for (const MeshItem& item : scene_.meshes) {
-        if (OnLayers(maskCamera->cullingMask, item.layer)) {
-            any = true;
-            break;
+        if (!OnLayers(maskCamera->cullingMask, item.layer)) {
+            continue;
+        }
+        any = true;
+        const Bounds box = item.skin >= 0 ? skinned_->bounds(item.skin) : item.mesh->bounds();
+        const Matrix4x4 toClip = item.skin >= 0 ? viewProjection : viewProjection * item.model;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 e = box.extents;
+            const Vector3 p = box.center + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y,
+                                                   corner & 4 ? e.z : -e.z);
+            const Vector4 clip = toClip * Vector4(p.x, p.y, p.z, 1);
+            if (clip.w <= 1e-4f) {
+                // Behind the eye: take the whole picture.
+                x0 = y0 = -1;
+                x1 = y1 = 1;
+                continue;
+            }
+            x0 = std::min(x0, clip.x / clip.w);
+            x1 = std::max(x1, clip.x / clip.w);
+            y0 = std::min(y0, clip.y / clip.w);
+            y1 = std::max(y1, clip.y / clip.w);
         }
     }
     if (!any) {
+        return;
+    }
+    // The halo reaches three blur steps each way per pass, and the mask must be clear one reach
+    // beyond that for the first pass to read.
+    const float reachX = 2 * (3 * outline.spread + 2) / static_cast<float>(width);
+    const float reachY = 2 * (3 * outline.spread + 2) / static_cast<float>(height);
+    const Rect halo = Rect::MinMaxRect(std::max(x0 - reachX, -1.0f), std::max(y0 - reachY, -1.0f),
+                                       std::min(x1 + reachX, 1.0f), std::min(y1 + reachY, 1.0f));
+    const Rect wide = Rect::MinMaxRect(std::max(x0 - 2 * reachX, -1.0f), std::max(y0 - 2 * reachY, -1.0f),
+                                       std::min(x1 + 2 * reachX, 1.0f), std::min(y1 + 2 * reachY, 1.0f));
+    if (halo.width <= 0 || halo.height <= 0) {
         return;
     }
     if (!flat_) {
@@ -90,9 +137,12 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, Viewport picture
     glBindFramebuffer(GL_FRAMEBUFFER, mask.fbo[static_cast<size_t>(mask.drawing)]);
     targetWidth_ = mask.width;
     targetHeight_ = mask.height;
-    DrawMask(*maskCamera);
-    FinishTarget(maskTexture, mask);
     const Rect maskRect = maskCamera->rect();
+    const PixelBox maskView = Within(maskCamera->pixelRect(), wide);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(maskView.x, maskView.y, maskView.width, maskView.height);
+    DrawMask(*maskCamera, viewProjection);
+    FinishTarget(maskTexture, mask);
 
     // Down the picture, then across; the step is in the picture's pixels whatever the mask's size.
     glDisable(GL_DEPTH_TEST);
@@ -110,6 +160,9 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, Viewport picture
         targetWidth_ = t.width;
         targetHeight_ = t.height;
         glViewport(0, 0, t.width, t.height);
+        // The first pass over all the second reads, the second over the halo.
+        const PixelBox region = Within(maskCamera->pixelRect(), pass == 0 ? wide : halo);
+        glScissor(region.x, region.y, region.width, region.height);
         glUniform2f(blur_->offsets, steps[pass][0], steps[pass][1]);
         BindTextures(source, source, clampSampler_);
         DrawScreenPass(*blur_, Rect(0, 0, 1, 1));
@@ -121,18 +174,23 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, Viewport picture
     targetWidth_ = width;
     targetHeight_ = height;
     glViewport(picture.x, picture.y, picture.width, picture.height);
+    const PixelBox shown = Within(Rect(static_cast<float>(picture.x), static_cast<float>(picture.y),
+                                       static_cast<float>(picture.width), static_cast<float>(picture.height)),
+                                  halo);
+    glScissor(shown.x, shown.y, shown.width, shown.height);
     SetBlending(true);
     glUseProgram(halo_->id());
     glUniform4f(halo_->color, outline.color.r, outline.color.g, outline.color.b, outline.color.a);
     glUniform1f(halo_->cutOut, outline.cutOut);
     BindTextures(source, mask.color[static_cast<size_t>(mask.front)], clampSampler_);
     DrawScreenPass(*halo_, maskRect);
+    glDisable(GL_SCISSOR_TEST);
     SetBlending(false);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlFrameRenderer::DrawMask(const Camera& maskCamera) {
+void GlFrameRenderer::DrawMask(const Camera& maskCamera, const Matrix4x4& viewProjection) {
     const Rect r = maskCamera.pixelRect();
     const int x0 = static_cast<int>(std::lround(r.xMin()));
     const int y0 = static_cast<int>(std::lround(r.yMin()));
@@ -146,7 +204,6 @@ void GlFrameRenderer::DrawMask(const Camera& maskCamera) {
     // Both faces: the mask is a silhouette.
     glDisable(GL_CULL_FACE);
     SetBlending(false);
-    const Matrix4x4 viewProjection = maskCamera.projectionMatrix() * maskCamera.worldToCameraMatrix();
     const MeshItem* last = nullptr;
     for (const MeshItem& item : scene_.meshes) {
         if (!OnLayers(maskCamera.cullingMask, item.layer)) {
