@@ -96,6 +96,7 @@ BENCHMARK(BM_OutlineFrame)
     ->Args({1, 2})
     ->Args({2, 2})
     ->Args({2, 1})
+    ->Args({2, 4})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

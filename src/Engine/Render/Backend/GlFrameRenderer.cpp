@@ -323,17 +323,20 @@ void GlFrameRenderer::Draw(Engine& engine) {
             // While it is drawn into, the picture shows its last one (its CPU copy before any).
             const size_t other = static_cast<size_t>(1 - target.drawing);
             textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
+            DrawOutlines(engine, *camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                         target.height, false);
             DrawCamera(engine, *camera);
             DrawOutlines(engine, *camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
-                         target.height);
+                         target.height, true);
             textures_.SetDrawingInto(nullptr, 0);
             FinishTarget(texture, target);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             targetWidth_ = windowWidth;
             targetHeight_ = windowHeight;
+            DrawOutlines(engine, *camera, 0, windowWidth, windowHeight, false);
             DrawCamera(engine, *camera);
-            DrawOutlines(engine, *camera, 0, windowWidth, windowHeight);
+            DrawOutlines(engine, *camera, 0, windowWidth, windowHeight, true);
         }
     }
     stats_.sceneSeconds = SecondsSince(sceneStart);
@@ -366,9 +369,11 @@ void GlFrameRenderer::DrawOneCamera(Engine& engine, Camera& camera) {
         targetHeight_ = target.height;
         const size_t other = static_cast<size_t>(1 - target.drawing);
         textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
+        DrawOutlines(engine, camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                     target.height, false);
         DrawCamera(engine, camera);
         DrawOutlines(engine, camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
-                     target.height);
+                     target.height, true);
         textures_.SetDrawingInto(nullptr, 0);
         // Asked for by name, so the caller reads what was drawn.
         texture->RequestReadback();
@@ -377,8 +382,10 @@ void GlFrameRenderer::DrawOneCamera(Engine& engine, Camera& camera) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         targetWidth_ = window_.Width();
         targetHeight_ = window_.Height();
+        const int width = targetWidth_, height = targetHeight_;
+        DrawOutlines(engine, camera, 0, width, height, false);
         DrawCamera(engine, camera);
-        DrawOutlines(engine, camera, 0, targetWidth_, targetHeight_);
+        DrawOutlines(engine, camera, 0, width, height, true);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -160,10 +160,20 @@ private:
     void DrawRibbon(const RibbonItem& item, const CameraView& view);
     void DrawWorldText(const WorldTextItem& item, const Matrix4x4& viewProjection);
 
-    // Halos over a camera's picture (GlOutlineDraw.cpp), drawn into `framebuffer` of that size.
-    void DrawOutlines(Engine& engine, const Camera& camera, GLuint framebuffer, int width, int height);
-    void DrawOutline(const CameraOutline& outline, Viewport picture, GLuint framebuffer, int width,
-                     int height);
+    // Halos over a camera's picture (GlOutlineDraw.cpp), for `framebuffer` of that size: the masks and
+    // blurs before the camera draws (so its picture is not broken off for them), laid over after.
+    void DrawOutlines(Engine& engine, const Camera& camera, GLuint framebuffer, int width, int height,
+                      bool compose);
+    void DrawOutline(const CameraOutline& outline, int width, int height);
+    void ComposeHalos(Viewport picture, GLuint framebuffer, int width, int height);
+    struct PendingHalo {
+        const CameraOutline* outline;
+        Rect halo; // in normalised device coordinates of the picture
+        Rect uv;   // of the mask camera's part of its textures
+        GLuint blurred;
+        GLuint mask;
+    };
+    std::vector<PendingHalo> halos_;
     void DrawMask(const Camera& maskCamera, const Matrix4x4& viewProjection);
     void DrawScreenPass(const GlProgram& program, Rect uv);
     std::unique_ptr<GlProgram> flat_;

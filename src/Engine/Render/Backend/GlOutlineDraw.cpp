@@ -46,7 +46,7 @@ std::unique_ptr<GlProgram> MakeProgram(ShaderSources::Program program) {
 } // namespace
 
 void GlFrameRenderer::DrawOutlines(Engine& engine, const Camera& camera, GLuint framebuffer, int width,
-                                   int height) {
+                                   int height, bool compose) {
     if (camera.outlines.empty()) {
         return;
     }
@@ -67,18 +67,22 @@ void GlFrameRenderer::DrawOutlines(Engine& engine, const Camera& camera, GLuint 
     if (picture.width <= 0 || picture.height <= 0) {
         return;
     }
-    for (const auto& outline : camera.outlines) {
-        if (outline) {
-            DrawOutline(*outline, picture, framebuffer, width, height);
+    if (!compose) {
+        halos_.clear();
+        for (const auto& outline : camera.outlines) {
+            if (outline) {
+                DrawOutline(*outline, width, height);
+            }
         }
+    } else {
+        ComposeHalos(picture, framebuffer, width, height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     targetWidth_ = width;
     targetHeight_ = height;
 }
 
-void GlFrameRenderer::DrawOutline(const CameraOutline& outline, Viewport picture, GLuint framebuffer,
-                                  int width, int height) {
+void GlFrameRenderer::DrawOutline(const CameraOutline& outline, int width, int height) {
     const Camera* maskCamera = outline.maskCamera.Get();
     if (!maskCamera || !maskCamera->targetTexture || !outline.blurred[0] || !outline.blurred[1]) {
         return;
@@ -170,20 +174,39 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, Viewport picture
         source = t.color[static_cast<size_t>(t.front)];
     }
 
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    halos_.push_back({&outline, halo, maskRect, source, mask.color[static_cast<size_t>(mask.front)]});
+}
+
+void GlFrameRenderer::ComposeHalos(Viewport picture, GLuint framebuffer, int width, int height) {
+    if (halos_.empty()) {
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     targetWidth_ = width;
     targetHeight_ = height;
     glViewport(picture.x, picture.y, picture.width, picture.height);
-    const PixelBox shown = Within(Rect(static_cast<float>(picture.x), static_cast<float>(picture.y),
-                                       static_cast<float>(picture.width), static_cast<float>(picture.height)),
-                                  halo);
-    glScissor(shown.x, shown.y, shown.width, shown.height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
     SetBlending(true);
     glUseProgram(halo_->id());
-    glUniform4f(halo_->color, outline.color.r, outline.color.g, outline.color.b, outline.color.a);
-    glUniform1f(halo_->cutOut, outline.cutOut);
-    BindTextures(source, mask.color[static_cast<size_t>(mask.front)], clampSampler_);
-    DrawScreenPass(*halo_, maskRect);
+    for (const PendingHalo& h : halos_) {
+        const CameraOutline& outline = *h.outline;
+        const PixelBox shown =
+            Within(Rect(static_cast<float>(picture.x), static_cast<float>(picture.y),
+                        static_cast<float>(picture.width), static_cast<float>(picture.height)),
+                   h.halo);
+        glScissor(shown.x, shown.y, shown.width, shown.height);
+        glUniform4f(halo_->color, outline.color.r, outline.color.g, outline.color.b, outline.color.a);
+        glUniform1f(halo_->cutOut, outline.cutOut);
+        BindTextures(h.blurred, h.mask, clampSampler_);
+        DrawScreenPass(*halo_, h.uv);
+    }
+    halos_.clear();
     glDisable(GL_SCISSOR_TEST);
     SetBlending(false);
     glDepthMask(GL_TRUE);
