@@ -19,6 +19,7 @@
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/FigureBuilder.h"
+#include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
@@ -30,6 +31,7 @@
 #include "Game/Runner/Enemy.h"
 #include "Game/Runner/LockCameraX.h"
 #include "Game/Runner/Player.h"
+#include "Lib/Effects/LimitTrailRenderer.h"
 
 #include <map>
 #include <set>
@@ -425,6 +427,21 @@ TemplateRef WeaponTemplate(const Content& content, WeaponType weapon) {
         Rigidbody& body = root.AddComponent<Rigidbody>();
         body.SetMass(1);
         body.SetIsKinematic(true);
+        if (weapon == WeaponType::Sword) {
+            // A short streak behind the blade's tip, so a swing reads at a glance.
+            SceneObject& tip = SceneObject::Create("Tip", &root.transform());
+            tip.transform().SetLocalPosition(Vector3(0, 0, 0.89f));
+            LineRenderer& streak = tip.AddComponent<LineRenderer>();
+            streak.startWidth = 0.12f;
+            streak.endWidth = 0;
+            streak.startColor = Color(1, 1, 1, 0.8f);
+            streak.endColor = Color(0.7f, 0.85f, 1, 0);
+            streak.SetSharedMaterial(std::make_shared<Material>(ShaderKind::Particle, "swing"));
+            LimitTrailRenderer& swing = tip.AddComponent<LimitTrailRenderer>();
+            swing.time = 0.12f;
+            swing.length = 1.5f;
+            swing.lineRendererArray.push_back(streak);
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/Animation/AnimatorState.h"
 #include "Engine/Animation/AnimatorStateTransition.h"
 #include "Engine/Cameras/CameraBrain.h"
+#include "Engine/Core/Layers.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Particles/ParticleSystem.h"
 #include "Engine/Particles/ParticleSystemRenderer.h"
@@ -33,8 +34,11 @@
 #include "Game/Runner/ObstacleWall.h"
 #include "Game/Runner/StageManager.h"
 #include "Game/Runner/StageScaler.h"
+#include "Lib/Effects/OutlineFilter.h"
 #include "Lib/Effects/ParticleDestroyer.h"
+#include "Lib/Effects/PolyWave.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -313,6 +317,42 @@ std::shared_ptr<AnimatorController> ChestController() {
     return c;
 }
 
+// The chest glows through a halo of its own layer, taken from the top so the layers the fighters take
+// from the bottom keep their numbers; -1 when every layer is taken (no halo then).
+int HaloLayer() {
+    int layer = Layers::IndexOf("Halo");
+    for (int i = Layers::Count - 1; layer < 0 && i >= Layers::FirstGameLayer; --i) {
+        if (Layers::Name(i).empty()) {
+            Layers::Define(i, "Halo");
+            layer = i;
+        }
+    }
+    return layer;
+}
+
+// A flat grid of cells x cells quads, waved by PolyWave into facets.
+std::shared_ptr<Mesh> LakeMesh(Vector2 size, int cells) {
+    auto mesh = std::make_shared<Mesh>("Lake");
+    std::vector<Vector3> vertices;
+    for (int z = 0; z <= cells; ++z) {
+        for (int x = 0; x <= cells; ++x) {
+            vertices.emplace_back(size.x * (static_cast<float>(x) / static_cast<float>(cells) - 0.5f), 0,
+                                  size.y * (static_cast<float>(z) / static_cast<float>(cells) - 0.5f));
+        }
+    }
+    std::vector<int> triangles;
+    const int row = cells + 1;
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            const int a = z * row + x;
+            triangles.insert(triangles.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
+        }
+    }
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
 void BuildChest(const Content& content, RunnerWorld::Parts& parts) {
     const Content::Palette& p = content.palette;
     SceneObject& chest = SceneObject::Create("Chest");
@@ -329,7 +369,8 @@ void BuildChest(const Content& content, RunnerWorld::Parts& parts) {
             Vector3(-0.5f + 0.125f * static_cast<float>(i), 0.82f, -0.2f + 0.05f * static_cast<float>(i % 3)),
             Vector3(0.12f, 0.06f, 0.12f), 4, 8, p.gold);
     }
-    Solid("Box", &chest.transform(), box.Build("ChestBox"), material);
+    const int halo = std::max(HaloLayer(), 0);
+    Solid("Box", &chest.transform(), box.Build("ChestBox"), material).layer = halo;
     // Solid, so a fighter thrown this far lands against it or on its lid rather than inside it.
     BoxCollider& solid = chest.AddComponent<BoxCollider>();
     solid.SetCenter(Vector3(0, 0.45f, 0));
@@ -341,7 +382,7 @@ void BuildChest(const Content& content, RunnerWorld::Parts& parts) {
     top.Box(Vector3(0, 0.18f, -0.5f), Vector3(1.5f, 0.36f, 1.0f), p.chest);
     top.Box(Vector3(0, 0.18f, -0.5f), Vector3(1.56f, 0.1f, 1.06f), p.chestTrim);
     top.Box(Vector3(0, 0.12f, -1.02f), Vector3(0.22f, 0.26f, 0.08f), p.gold);
-    Solid("LidModel", &lid.transform(), top.Build("ChestLid"), material);
+    Solid("LidModel", &lid.transform(), top.Build("ChestLid"), material).layer = halo;
     Animator& animator = chest.AddComponent<Animator>();
     animator.SetRuntimeAnimatorController(ChestController());
     WorldText& label = SceneObject::Create("ChestRate", &chest.transform()).AddComponent<WorldText>();
@@ -408,6 +449,17 @@ void BuildScenery(const Content& content, float runLength) {
         }
     }
     Solid("Sky", nullptr, sky.Build("Sky"), std::make_shared<Material>(ShaderKind::Unlit, "sky"));
+
+    // A lake beyond the goal, its waves rolling out from the middle.
+    auto water = Lit("lake");
+    water->SetColorValue(Color(0.25f, 0.55f, 0.85f, 1));
+    SceneObject& lake = Solid("Lake", nullptr, LakeMesh(Vector2(70, 30), 24), water);
+    // Its troughs stay above the grass at -0.6.
+    lake.transform().SetPosition(Vector3(0, -0.4f, to - 17));
+    PolyWave& waves = lake.AddComponent<PolyWave>();
+    waves.waveHeight = 0.15f;
+    waves.waveFrequency = 0.3f;
+    waves.waveLength = 4;
 }
 
 } // namespace
@@ -441,6 +493,11 @@ RunnerWorld::Parts RunnerWorld::Build(const RunnerFighters::Kit& kit, float runL
     camera.SetFieldOfView(content.avatar.fieldOfView);
     camera.SetClipPlanes(0.3f, 1000);
     cameraObject.AddComponent<CameraBrain>().defaultBlend = 1.2f;
+    OutlineFilter& halo = cameraObject.AddComponent<OutlineFilter>();
+    halo.outlineLayer = HaloLayer() >= 0 ? 1 << HaloLayer() : 0;
+    halo.color = Color(1, 0.85f, 0.3f, 0.9f);
+    halo.width = 6;
+    halo.cutOut = 1;
 
     BuildScenery(content, runLength);
 

@@ -64,6 +64,17 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::One()).Inverse();
 }
 
+void Camera::CopyFrom(const Camera& other) {
+    fieldOfView_ = other.fieldOfView_;
+    near_ = other.near_;
+    far_ = other.far_;
+    depth_ = other.depth_;
+    rect_ = other.rect_;
+    backgroundColor = other.backgroundColor;
+    targetTexture = other.targetTexture;
+    cullingMask = other.cullingMask;
+}
+
 void Camera::Render() {
     RenderState& render = engine().render();
     if (render.renderCamera) {

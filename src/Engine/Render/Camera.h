@@ -4,9 +4,11 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Math/Rect.h"
+#include "Engine/Render/CameraOutline.h"
 #include "Engine/Render/RenderTexture.h"
 
 #include <memory>
+#include <vector>
 
 namespace pelto {
 
@@ -44,6 +46,14 @@ public:
     // Null draws to the screen; otherwise the camera draws into this picture, before the screen's
     // cameras, so they can show it the same frame.
     std::shared_ptr<RenderTexture> targetTexture;
+
+    // The layers drawn (bit i for layer i): meshes, sprites and particles on other layers are left out.
+    int cullingMask = ~0;
+    // Halos drawn over the camera's picture after it, in order (see CameraOutline).
+    std::vector<std::shared_ptr<CameraOutline>> outlines;
+    // Takes every setting of `other` (field of view, clip planes, depth, rectangle, background, target,
+    // culling mask), not its halos.
+    void CopyFrom(const Camera& other);
 
     // Into OpenGL clip space from the camera's own space (+z forward, as the engine's nodes are).
     Matrix4x4 projectionMatrix() const;

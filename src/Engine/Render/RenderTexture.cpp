@@ -5,8 +5,9 @@
 
 namespace pelto {
 
-RenderTexture::RenderTexture(int width, int height, int depth)
-    : width_(width), height_(height), depth_(depth), pixels_(std::make_shared<Texture2D>(width, height)) {
+RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
+    : width_(width), height_(height), depth_(depth), format_(format),
+      pixels_(std::make_shared<Texture2D>(width, height)) {
     if (depth < 0 || depth > 32) {
         throw std::invalid_argument("a render texture's depth buffer has 0 to 32 bits, not " +
                                     std::to_string(depth));

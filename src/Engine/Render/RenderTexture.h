@@ -7,6 +7,10 @@
 
 namespace pelto {
 
+// What a render texture's pixels hold: colour with alpha, or one 8-bit channel (a mask; it reads back
+// as red, the other channels zero).
+enum class RenderTextureFormat { ARGB32, R8 };
+
 // A picture a camera draws into instead of the screen (hold it in a std::shared_ptr). The drawn
 // picture stays on the GPU: whatever shows `pixels` (a material, the interface) is given the GPU's
 // picture, the same frame. Copying it into the CPU's `pixels` waits for the GPU, so it is done only
@@ -17,12 +21,17 @@ class RenderTexture {
 public:
     // Throws std::invalid_argument for a size outside [1, Texture2D::MaxDimension] or a depth outside
     // [0, 32].
-    RenderTexture(int width, int height, int depth = 24);
+    RenderTexture(int width, int height, int depth = 24,
+                  RenderTextureFormat format = RenderTextureFormat::ARGB32);
 
     int width() const { return width_; }
     int height() const { return height_; }
     // Bits of the depth buffer asked for; the renderer gives 16 bits for up to 16, else 24.
     int depth() const { return depth_; }
+    RenderTextureFormat format() const { return format_; }
+    // Off for a picture shown at about its own size (a mask): it then has no mipmaps, which saves making
+    // them after each drawing. Read when the renderer first makes the picture.
+    bool useMipMap = true;
     // The picture's handle for drawing; its CPU pixels are the last picture copied back
     // (transparent black until then).
     const std::shared_ptr<Texture2D>& pixels() const { return pixels_; }
@@ -41,6 +50,7 @@ private:
     int width_;
     int height_;
     int depth_;
+    RenderTextureFormat format_;
     std::shared_ptr<Texture2D> pixels_;
     bool readbackRequested_ = false;
 };

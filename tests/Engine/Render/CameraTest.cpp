@@ -100,3 +100,32 @@ TEST_F(CameraTest, ThePointAheadOfTheCameraProjectsToTheMiddleOfTheView) {
 
 } // namespace
 } // namespace pelto
+
+namespace pelto {
+namespace {
+
+TEST_F(CameraTest, CopyFromTakesEverySettingButTheHalos) {
+    Camera& a = SceneObject::Create("A").AddComponent<Camera>();
+    Camera& b = SceneObject::Create("B").AddComponent<Camera>();
+    a.SetFieldOfView(20);
+    a.SetClipPlanes(2, 30);
+    a.SetDepth(4);
+    a.SetRect(Rect(0.25f, 0, 0.5f, 1));
+    a.backgroundColor = Color::Red();
+    a.targetTexture = std::make_shared<RenderTexture>(8, 8);
+    a.cullingMask = 1 << 3;
+    a.outlines.push_back(std::make_shared<CameraOutline>());
+    b.CopyFrom(a);
+    EXPECT_FLOAT_EQ(b.fieldOfView(), 20);
+    EXPECT_FLOAT_EQ(b.nearClipPlane(), 2);
+    EXPECT_FLOAT_EQ(b.farClipPlane(), 30);
+    EXPECT_FLOAT_EQ(b.depth(), 4);
+    EXPECT_EQ(b.rect(), Rect(0.25f, 0, 0.5f, 1));
+    EXPECT_EQ(b.backgroundColor, Color::Red());
+    EXPECT_EQ(b.targetTexture, a.targetTexture);
+    EXPECT_EQ(b.cullingMask, 1 << 3);
+    EXPECT_TRUE(b.outlines.empty());
+}
+
+} // namespace
+} // namespace pelto

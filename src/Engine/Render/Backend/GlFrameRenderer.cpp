@@ -48,6 +48,10 @@ int TexLerpId() {
     return id;
 }
 
+bool OnLayers(int mask, int layer) {
+    return layer >= 0 && layer < 32 && (static_cast<unsigned>(mask) & (1u << layer)) != 0;
+}
+
 bool Blends(ShaderKind kind) {
     return kind == ShaderKind::Transparent || kind == ShaderKind::Particle;
 }
@@ -211,6 +215,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
                           model.MultiplyPoint3x4(filter->sharedMesh->bounds().center),
                           e.normalMatrix,
                           e.mirrored};
+            item.layer = object.layer;
             // Several materials each draw the whole mesh.
             for (const auto& material : mr.sharedMaterials()) {
                 if (material) {
@@ -235,6 +240,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
             const int skin = skinned_->Add(smr);
             MeshItem item{nullptr, smr.sharedMesh, nullptr, model, {}, e.normalMatrix, e.mirrored, skin};
             item.center = skinned_->bounds(skin).center;
+            item.layer = object.layer;
             for (const auto& material : smr.sharedMaterials()) {
                 if (material) {
                     item.material = material.get();
@@ -317,14 +323,20 @@ void GlFrameRenderer::Draw(Engine& engine) {
             // While it is drawn into, the picture shows its last one (its CPU copy before any).
             const size_t other = static_cast<size_t>(1 - target.drawing);
             textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
+            DrawOutlines(engine, *camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                         target.height, false);
             DrawCamera(engine, *camera);
+            DrawOutlines(engine, *camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                         target.height, true);
             textures_.SetDrawingInto(nullptr, 0);
             FinishTarget(texture, target);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             targetWidth_ = windowWidth;
             targetHeight_ = windowHeight;
+            DrawOutlines(engine, *camera, 0, windowWidth, windowHeight, false);
             DrawCamera(engine, *camera);
+            DrawOutlines(engine, *camera, 0, windowWidth, windowHeight, true);
         }
     }
     stats_.sceneSeconds = SecondsSince(sceneStart);
@@ -357,7 +369,11 @@ void GlFrameRenderer::DrawOneCamera(Engine& engine, Camera& camera) {
         targetHeight_ = target.height;
         const size_t other = static_cast<size_t>(1 - target.drawing);
         textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
+        DrawOutlines(engine, camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                     target.height, false);
         DrawCamera(engine, camera);
+        DrawOutlines(engine, camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                     target.height, true);
         textures_.SetDrawingInto(nullptr, 0);
         // Asked for by name, so the caller reads what was drawn.
         texture->RequestReadback();
@@ -366,7 +382,10 @@ void GlFrameRenderer::DrawOneCamera(Engine& engine, Camera& camera) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         targetWidth_ = window_.Width();
         targetHeight_ = window_.Height();
+        const int width = targetWidth_, height = targetHeight_;
+        DrawOutlines(engine, camera, 0, width, height, false);
         DrawCamera(engine, camera);
+        DrawOutlines(engine, camera, 0, width, height, true);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -414,6 +433,9 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
     opaque.clear();
     for (size_t i = 0; i < scene_.meshes.size(); ++i) {
         const MeshItem& item = scene_.meshes[i];
+        if (!OnLayers(camera.cullingMask, item.layer)) {
+            continue;
+        }
         if (Blends(item.material->shader) || item.material->renderQueue >= kTranslucentQueue) {
             blended_.push_back({BlendItem::Kind::Mesh, i, item.material->renderQueue, 0,
                                 (item.center - eye).SqrMagnitude()});
@@ -433,12 +455,18 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
 
     for (size_t i = 0; i < scene_.sprites.size(); ++i) {
         const SpriteItem& s = scene_.sprites[i];
+        if (!OnLayers(camera.cullingMask, s.renderer->gameObject().layer)) {
+            continue;
+        }
         const auto material = s.renderer->sharedMaterial();
         blended_.push_back({BlendItem::Kind::Sprite, i, material ? material->renderQueue : 3000, 0,
                             (s.position - eye).SqrMagnitude()});
     }
     for (size_t i = 0; i < scene_.particles.size(); ++i) {
         const ParticleItem& ps = scene_.particles[i];
+        if (!OnLayers(camera.cullingMask, ps.system->gameObject().layer)) {
+            continue;
+        }
         blended_.push_back(
             {BlendItem::Kind::Particles, i, 3000, ps.sortingOrder, (ps.position - eye).SqrMagnitude()});
     }
@@ -792,8 +820,17 @@ GlFrameRenderer::Target& GlFrameRenderer::PrepareTarget(const std::shared_ptr<Re
         GLenum status = GL_FRAMEBUFFER_COMPLETE;
         for (size_t i = 0; i < 2 && status == GL_FRAMEBUFFER_COMPLETE; ++i) {
             glBindTexture(GL_TEXTURE_2D, t.color[i]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         nullptr);
+            if (texture->format() == RenderTextureFormat::R8) {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width, t.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                             nullptr);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             nullptr);
+            }
+            if (!texture->useMipMap) {
+                // Complete without mipmaps, whatever sampler shows it.
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            }
             glBindTexture(GL_TEXTURE_2D, 0);
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo[i]);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color[i], 0);
@@ -828,9 +865,11 @@ void GlFrameRenderer::FinishTarget(const std::shared_ptr<RenderTexture>& texture
     target.front = target.drawing;
     target.filled[drawn] = true;
     // Shown with mipmaps, as an uploaded picture is.
-    glBindTexture(GL_TEXTURE_2D, target.color[drawn]);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (texture->useMipMap) {
+        glBindTexture(GL_TEXTURE_2D, target.color[drawn]);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     textures_.Alias(pixels, target.color[drawn]);
     target.unread = true;
     ++texture->drawnFrames;

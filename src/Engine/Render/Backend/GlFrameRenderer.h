@@ -26,6 +26,7 @@
 namespace pelto {
 
 class Camera;
+struct CameraOutline;
 class Light;
 class Material;
 class MeshRenderer;
@@ -58,6 +59,7 @@ private:
         std::array<float, 9> normal;
         bool mirrored; // the placement turns faces over
         int skin = -1; // a skinned renderer's slot in skinned_
+        int layer = 0; // its object's, for the cameras' culling masks
     };
     struct SpriteItem {
         const SpriteRenderer* renderer;
@@ -157,6 +159,26 @@ private:
     void QueueWorldBlends(Vector3 eye);
     void DrawRibbon(const RibbonItem& item, const CameraView& view);
     void DrawWorldText(const WorldTextItem& item, const Matrix4x4& viewProjection);
+
+    // Halos over a camera's picture (GlOutlineDraw.cpp), for `framebuffer` of that size: the masks and
+    // blurs before the camera draws (so its picture is not broken off for them), laid over after.
+    void DrawOutlines(Engine& engine, const Camera& camera, GLuint framebuffer, int width, int height,
+                      bool compose);
+    void DrawOutline(const CameraOutline& outline, int width, int height);
+    void ComposeHalos(Viewport picture, GLuint framebuffer, int width, int height);
+    struct PendingHalo {
+        const CameraOutline* outline;
+        Rect halo; // in normalised device coordinates of the picture
+        Rect uv;   // of the mask camera's part of its textures
+        GLuint blurred;
+        GLuint mask;
+    };
+    std::vector<PendingHalo> halos_;
+    void DrawMask(const Camera& maskCamera, const Matrix4x4& viewProjection);
+    void DrawScreenPass(const GlProgram& program, Rect uv);
+    std::unique_ptr<GlProgram> flat_;
+    std::unique_ptr<GlProgram> blur_;
+    std::unique_ptr<GlProgram> halo_;
 
     Window& window_;
     Engine* engine_ = nullptr;

@@ -71,6 +71,8 @@ GlProgram::GlProgram(const std::string& vertexSource, const std::string& fragmen
     hasNormals = glGetUniformLocation(id_, "uHasNormals");
     texLerp = glGetUniformLocation(id_, "uTexLerp");
     bones = glGetUniformLocation(id_, "uBones");
+    offsets = glGetUniformLocation(id_, "uOffsets");
+    cutOut = glGetUniformLocation(id_, "uCutOut");
     // Texture units are fixed per sampler name.
     glUseProgram(id_);
     glUniform1i(glGetUniformLocation(id_, "uMainTex"), 0);

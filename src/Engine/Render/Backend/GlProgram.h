@@ -31,6 +31,8 @@ public:
     GLint hasNormals = -1;
     GLint texLerp = -1;
     GLint bones = -1;
+    GLint offsets = -1;
+    GLint cutOut = -1;
 
 private:
     GLuint id_ = 0;

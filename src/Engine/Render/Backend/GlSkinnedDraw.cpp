@@ -14,6 +14,7 @@ GlSkinnedDraw::GlSkinnedDraw(ShaderSources::Dialect dialect) {
                                        ShaderSources::Fragment(P::SkinnedLit, dialect));
     unlit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::SkinnedUnlit, dialect),
                                          ShaderSources::Fragment(P::SkinnedUnlit, dialect));
+    dialect_ = dialect;
     // What a vertex without bone channels reads: wholly bone 0.
     glVertexAttribI4i(4, 0, 0, 0, 0);
     glVertexAttrib4f(5, 1, 0, 0, 0);
@@ -79,6 +80,23 @@ const GlProgram* GlSkinnedDraw::Use(int slot, bool lit) const {
     glUseProgram(p.id());
     glUniformMatrix4fv(p.bones, static_cast<GLsizei>(pose.bones.size()), GL_FALSE, pose.bones.front().Data());
     return &p;
+}
+
+const GlProgram* GlSkinnedDraw::UseFlat(int slot) const {
+    const Pose& pose = poses_[static_cast<size_t>(slot)];
+    if (!pose.skinned) {
+        return nullptr;
+    }
+    if (!flat_) {
+        // Made on first use: most frames draw no halo.
+        using P = ShaderSources::Program;
+        flat_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::SkinnedFlat, dialect_),
+                                            ShaderSources::Fragment(P::SkinnedFlat, dialect_));
+    }
+    glUseProgram(flat_->id());
+    glUniformMatrix4fv(flat_->bones, static_cast<GLsizei>(pose.bones.size()), GL_FALSE,
+                       pose.bones.front().Data());
+    return flat_.get();
 }
 
 } // namespace pelto

@@ -30,6 +30,8 @@ public:
     // The program to draw the slot with, already in use with its bone matrices set; null when the
     // slot is drawn unbent with the ordinary program.
     const GlProgram* Use(int slot, bool lit) const;
+    // As Use, with the flat program (uColor alone).
+    const GlProgram* UseFlat(int slot) const;
 
 private:
     struct Pose {
@@ -40,6 +42,8 @@ private:
 
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<GlProgram> unlit_;
+    mutable std::unique_ptr<GlProgram> flat_;
+    ShaderSources::Dialect dialect_;
     // Kept between frames so the matrices' storage is reused.
     std::vector<Pose> poses_;
     size_t used_ = 0;

@@ -128,18 +128,80 @@ void main() {
 }
 )";
 
+constexpr const char* kFlat = R"(
+uniform vec4 uColor;
+
+out vec4 fragColor;
+
+void main() {
+    fragColor = uColor;
+}
+)";
+
+// Seven taps along uOffsets (a step in uv), weighted as a small Gaussian; the mask is in red.
+constexpr const char* kBlur = R"(
+in vec2 vUV;
+
+uniform sampler2D uMainTex;
+uniform vec2 uOffsets;
+
+out vec4 fragColor;
+
+void main() {
+    float sum = texture(uMainTex, vUV).r * 0.4;
+    sum += (texture(uMainTex, vUV + uOffsets).r + texture(uMainTex, vUV - uOffsets).r) * 0.15;
+    sum += (texture(uMainTex, vUV + 2.0 * uOffsets).r + texture(uMainTex, vUV - 2.0 * uOffsets).r) * 0.1;
+    sum += (texture(uMainTex, vUV + 3.0 * uOffsets).r + texture(uMainTex, vUV - 3.0 * uOffsets).r) * 0.05;
+    fragColor = vec4(sum, sum, sum, 1.0);
+}
+)";
+
+// The blurred mask (main) gives the halo's strength, doubled so its edge reads at full colour; the
+// sharp mask (sub) cuts it back over the objects themselves by uCutOut.
+constexpr const char* kHalo = R"(
+in vec2 vUV;
+
+uniform sampler2D uMainTex;
+uniform sampler2D uSubTex;
+uniform vec4 uColor;
+uniform float uCutOut;
+
+out vec4 fragColor;
+
+void main() {
+    float glow = clamp(texture(uMainTex, vUV).r * 2.0, 0.0, 1.0);
+    float inside = texture(uSubTex, vUV).r;
+    fragColor = vec4(uColor.rgb, uColor.a * glow * clamp(1.0 - inside * uCutOut, 0.0, 1.0));
+}
+)";
+
 } // namespace
 
 std::string ShaderSources::Vertex(Program program, Dialect dialect) {
-    if (program == Program::SkinnedLit || program == Program::SkinnedUnlit) {
+    if (program == Program::SkinnedLit || program == Program::SkinnedUnlit ||
+        program == Program::SkinnedFlat) {
         return Header(dialect) + "#define MAX_BONES " + std::to_string(MaxBones) + "\n" + kSkinnedVertex;
     }
     return Header(dialect) + kVertex;
 }
 
 std::string ShaderSources::Fragment(Program program, Dialect dialect) {
-    const bool lit = program == Program::Lit || program == Program::SkinnedLit;
-    return Header(dialect) + (lit ? kLit : kUnlit);
+    switch (program) {
+    case Program::Lit:
+    case Program::SkinnedLit:
+        return Header(dialect) + kLit;
+    case Program::Flat:
+    case Program::SkinnedFlat:
+        return Header(dialect) + kFlat;
+    case Program::Blur:
+        return Header(dialect) + kBlur;
+    case Program::Halo:
+        return Header(dialect) + kHalo;
+    case Program::Unlit:
+    case Program::SkinnedUnlit:
+        break;
+    }
+    return Header(dialect) + kUnlit;
 }
 
 } // namespace pelto

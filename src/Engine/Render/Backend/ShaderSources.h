@@ -11,7 +11,8 @@ class ShaderSources {
 public:
     enum class Dialect { Desktop, Embedded };
     // The skinned ones bend each vertex by up to four of MaxBones bone matrices ("uBones") first.
-    enum class Program { Lit, Unlit, SkinnedLit, SkinnedUnlit };
+    // Flat ones draw uColor alone (a halo's mask); Blur and Halo are the halo's screen passes.
+    enum class Program { Lit, Unlit, SkinnedLit, SkinnedUnlit, Flat, SkinnedFlat, Blur, Halo };
     static constexpr int MaxBones = 32;
 
     static std::string Vertex(Program program, Dialect dialect);
