@@ -4,6 +4,7 @@
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/RunnerIcons.h"
 #include "App/Scenes/StageModeSwitch.h"
+#include "Lib/UI/PageScrollRect.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
@@ -259,10 +260,10 @@ SceneObject& BuildTitle(Transform& canvas, RunnerInterfaceParts& parts, const La
     UI::Picture(tap, Color(1, 1, 1, 0.8f), Panel(t.tap.size, t.tap.size.y * 0.5f));
     UI::Label(UI::Fill("Label", tap.transform()), t.tapText, t.tap.fontSize, u.colors.ink);
     Pulse(tap, u);
-    if (Button* mode = StageModeSwitch::AddButton(safe.transform(), t.modeButton.anchor, t.modeButton.size,
-                                                  t.modeButton.fontSize, t.modeColor, u.colors.text)) {
-        mode->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.5f);
-        parts.modeButton = mode;
+    if (PageScrollRect* pager = StageModeSwitch::AddPager(safe.transform(), t.modeButton.anchor, t.modeButton.size,
+                                                          t.modeButton.fontSize, t.modeColor, u.colors.text)) {
+        pager->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.25f);
+        parts.modePager = pager;
     }
     // The gear below the coin count, which it would cover in the corner.
     parts.settingsButton = &AddSettingsButton(safe.transform(), Vector2(1, 1), Vector2(-78, -200));

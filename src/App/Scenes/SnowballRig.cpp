@@ -188,8 +188,8 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& conte
     badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController(content));
     UI::Label(UI::Fill("TitleLabel", badge.transform()), u.titleText, u.titleBadge.fontSize, u.ink);
     // Low on the screen, clear of where a player (and the bot) taps to start.
-    StageModeSwitch::AddButton(titlePanel.transform(), Vector2(0.5f, 0.1f), Vector2(440, 100), 38, u.blue,
-                               Color::White());
+    StageModeSwitch::AddPager(titlePanel.transform(), Vector2(0.5f, 0.13f), Vector2(440, 200), 38, u.blue,
+                              Color::White());
 
     const int nodes = u.areaNodes;
     SceneObject& areaObject = SceneObject::Create("AreaProgress", &titlePanel.transform());

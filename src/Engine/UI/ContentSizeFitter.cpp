@@ -1,5 +1,6 @@
 #include "Engine/UI/ContentSizeFitter.h"
 
+#include "Engine/Core/SceneObject.h"
 #include "Engine/UI/GridLayoutGroup.h"
 #include "Engine/UI/RectTransform.h"
 
