@@ -4,7 +4,6 @@
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/RunnerIcons.h"
 #include "App/Scenes/StageModeSwitch.h"
-#include "Lib/UI/PageScrollRect.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
@@ -29,6 +28,7 @@
 #include "Lib/Data/AssetNode.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
+#include "Lib/UI/PageScrollRect.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -260,8 +260,9 @@ SceneObject& BuildTitle(Transform& canvas, RunnerInterfaceParts& parts, const La
     UI::Picture(tap, Color(1, 1, 1, 0.8f), Panel(t.tap.size, t.tap.size.y * 0.5f));
     UI::Label(UI::Fill("Label", tap.transform()), t.tapText, t.tap.fontSize, u.colors.ink);
     Pulse(tap, u);
-    if (PageScrollRect* pager = StageModeSwitch::AddPager(safe.transform(), t.modeButton.anchor, t.modeButton.size,
-                                                          t.modeButton.fontSize, t.modeColor, u.colors.text)) {
+    if (PageScrollRect* pager =
+            StageModeSwitch::AddPager(safe.transform(), t.modeButton.anchor, t.modeButton.size,
+                                      t.modeButton.fontSize, t.modeColor, u.colors.text)) {
         pager->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.25f);
         parts.modePager = pager;
     }

@@ -2,6 +2,7 @@
 
 #include "App/Scenes/ContentCache.h"
 #include "App/Scenes/InterfaceBuilder.h"
+#include "App/Scenes/SliderGauge.h"
 #include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/StageModeSwitch.h"
@@ -29,6 +30,7 @@
 #include "Game/Snowball/CameraPivot.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
+#include "Lib/UI/GaugeImage.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -233,8 +235,14 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& conte
     SceneObject& fillArea = UI::Fill("Fill Area", bar.transform());
     fillArea.GetComponent<RectTransform>()->sizeDelta = Vector2(-u.barInset, -u.barInset);
     SceneObject& fill = UI::Fill("Fill", fillArea.transform());
-    UI::Picture(fill, u.blue, UI::PillSprite());
-    slider.fillRect = fill.GetComponent<RectTransform>();
+    // The fill eases to each new share of the course rather than jump, and keeps its round ends.
+    Image& fillPicture = UI::Picture(fill, u.blue, UI::PillSprite());
+    fillPicture.type = Image::Type::Filled;
+    GaugeImage& gauge = fill.AddComponent<GaugeImage>();
+    gauge.gauge = &fillPicture;
+    SliderGauge& follow = bar.AddComponent<SliderGauge>();
+    follow.slider = &slider;
+    follow.gauge = &gauge;
     slider.SetValueWithoutNotify(0);
     progress.progressSlider = &slider;
     stagePlay.SetActive(false);

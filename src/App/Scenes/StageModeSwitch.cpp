@@ -70,8 +70,8 @@ Button& StepButton(const char* name, Transform& parent, const char* text, Vector
 
 } // namespace
 
-PageScrollRect* StageModeSwitch::AddPager(Transform& parent, Vector2 anchor, Vector2 size, int fontSize, Color color,
-                                          Color textColor) {
+PageScrollRect* StageModeSwitch::AddPager(Transform& parent, Vector2 anchor, Vector2 size, int fontSize,
+                                          Color color, Color textColor) {
     const StageModeSwitch& modes = Of(Engine::Current());
     const std::vector<Choice> choices = modes.modes;
     if (choices.size() < 2) {

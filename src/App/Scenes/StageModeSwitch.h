@@ -49,8 +49,8 @@ public:
     // picture and the name) per mode, with previous and next buttons beside it; it stands on the
     // current mode, and the page a drag or a button settles on becomes the stored mode. Null (and
     // nothing built) with fewer than two modes.
-    static PageScrollRect* AddPager(Transform& parent, Vector2 anchor, Vector2 size, int fontSize, Color color,
-                                    Color textColor);
+    static PageScrollRect* AddPager(Transform& parent, Vector2 anchor, Vector2 size, int fontSize,
+                                    Color color, Color textColor);
 };
 
 } // namespace pelto

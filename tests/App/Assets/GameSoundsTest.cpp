@@ -49,7 +49,7 @@ double StrongestNote(const AudioClip& clip, double seconds) {
 }
 
 TEST(GameSoundsTest, EveryNamedSoundIsMadeUnderItsFolder) {
-    EXPECT_EQ(GameSounds::EffectNames().size(), 20u);
+    EXPECT_EQ(GameSounds::EffectNames().size(), 23u);
     EXPECT_EQ(GameSounds::MusicNames().size(), 2u) << "one track per stage mode";
     EXPECT_GE(GameSounds::VoiceNames().size(), 1u);
     for (const auto& name : GameSounds::EffectNames()) {
