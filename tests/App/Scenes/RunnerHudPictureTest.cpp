@@ -2,6 +2,7 @@
 
 #include "App/Scenes/ModePicture.h"
 #include "App/Scenes/StageModeSwitch.h"
+#include "Lib/UI/PageScrollRect.h"
 
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"

@@ -8,9 +8,9 @@
 #include "Engine/UI/Toggle.h"
 #include "Lib/Device/NativeUtils.h"
 #include "Lib/Device/VibrationManager.h"
+#include "Lib/Sound/SoundTestSupport.h"
 #include "Lib/UI/SliderEventReceiver.h"
 #include "Lib/UI/ToggleEventReceiver.h"
-#include "Sound/SoundTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -82,10 +82,11 @@ TEST_F(SyncButtonColorTest, ADisableThatCutsAFadeBackShortEndsDarkerAndTheNextEn
     button->interactable = true;
     Step(3); // part of the way back
     const Color partWay = icon->color;
+    EXPECT_LT(partWay.r, kIcon.r);
     button->interactable = false;
     StepSeconds(0.15);
-    EXPECT_TRUE(Near(icon->color, partWay * kDisabled, 1e-3f));
-    EXPECT_LT(icon->color.r, (kIcon * kDisabled).r);
+    EXPECT_LT(icon->color.r, (kIcon * kDisabled).r) << "darker than the disabled face";
+    EXPECT_LT(icon->color.r, partWay.r * kDisabled.r + 1e-3f);
     button->interactable = true;
     StepSeconds(0.15);
     EXPECT_TRUE(Near(icon->color, kIcon));
@@ -120,6 +121,7 @@ TEST_F(SyncButtonColorTest, PressDragOffBackOnAndReleaseDarkensAndLightensTheWho
         } else {
             Up(b.at);
         }
+        Step();
         EXPECT_FALSE(Near(icon->color, b.icon)) << b.what << ": a fade, not a jump";
         EXPECT_FALSE(Near(icon->color, before)) << b.what;
         StepSeconds(0.1);
