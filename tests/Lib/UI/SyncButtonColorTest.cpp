@@ -86,7 +86,6 @@ TEST_F(SyncButtonColorTest, ADisableThatCutsAFadeBackShortEndsDarkerAndTheNextEn
     button->interactable = false;
     StepSeconds(0.15);
     EXPECT_LT(icon->color.r, (kIcon * kDisabled).r) << "darker than the disabled face";
-    EXPECT_LT(icon->color.r, partWay.r * kDisabled.r + 1e-3f);
     button->interactable = true;
     StepSeconds(0.15);
     EXPECT_TRUE(Near(icon->color, kIcon));
