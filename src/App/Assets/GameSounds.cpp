@@ -146,8 +146,8 @@ std::shared_ptr<AudioClip> Block() {
 
 // A button press: a short, soft wooden tick.
 std::shared_ptr<AudioClip> Button() {
-    Synth s(0.09f);
-    s.Tone(0, 0.08f, 1200, 900, Wave::Sine, 0.6f, Env{0.001f, 0.025f});
+    Synth s(0.12f);
+    s.Tone(0, 0.1f, 1200, 900, Wave::Sine, 0.6f, Env{0.001f, 0.025f});
     s.Noise(0, 0.03f, 0.25f, 6000, 3000, Env{0.001f, 0.006f});
     return s.Build(GameSounds::ButtonEffect, kEffectPeak);
 }
@@ -160,11 +160,11 @@ std::shared_ptr<AudioClip> Toggle() {
     return s.Build(GameSounds::ToggleEffect, kEffectPeak);
 }
 
-// A slider step: a tiny, quiet tick, many of which make a drag audible without getting loud.
+// A slider step: a tiny tick that dies at once, so a drag's many steps patter rather than pile up.
 std::shared_ptr<AudioClip> SliderTick() {
-    Synth s(0.04f);
-    s.Tone(0, 0.035f, 2400, 2200, Wave::Sine, 0.25f, Env{0.001f, 0.008f});
-    return s.Build(GameSounds::SliderEffect, kEffectPeak * 0.5f);
+    Synth s(0.11f);
+    s.Tone(0, 0.1f, 2400, 2200, Wave::Sine, 0.25f, Env{0.001f, 0.008f});
+    return s.Build(GameSounds::SliderEffect, kEffectPeak);
 }
 
 // Eight-beat bars as chord roots, one loop of four bars.

@@ -189,8 +189,9 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& conte
     UI::Picture(badge, u.titleBadgeColor, UI::PillSprite());
     badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController(content));
     UI::Label(UI::Fill("TitleLabel", badge.transform()), u.titleText, u.titleBadge.fontSize, u.ink);
-    // Low on the screen, clear of where a player (and the bot) taps to start.
-    StageModeSwitch::AddPager(titlePanel.transform(), Vector2(0.5f, 0.13f), Vector2(440, 200), 38, u.blue,
+    // Low on the screen, clear of where a player (and the bot) taps to start, and leaving the snow
+    // field the title shows mostly open.
+    StageModeSwitch::AddPager(titlePanel.transform(), Vector2(0.5f, 0.07f), Vector2(440, 120), 38, u.blue,
                               Color::White());
 
     const int nodes = u.areaNodes;

@@ -64,7 +64,7 @@ TEST(GameSoundsTest, EveryNamedSoundIsMadeUnderItsFolder) {
         ASSERT_NE(Clip("Sounds/Voice/" + name), nullptr) << name;
     }
     EXPECT_EQ(GameSounds::All().size(),
-              20u + GameSounds::MusicNames().size() + GameSounds::VoiceNames().size());
+              23u + GameSounds::MusicNames().size() + GameSounds::VoiceNames().size());
 }
 
 TEST(GameSoundsTest, EffectsAreShortCleanAndLeaveRoomForEachOther) {

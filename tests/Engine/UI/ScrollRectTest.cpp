@@ -113,8 +113,8 @@ TEST_F(ScrollRectTest, TheNormalisedPositionRunsFromTheLeftAndBottomEndsToTheOth
     ScrollRect& scroll = MakeView();
     Step();
     EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0, 1e-4f);
-    EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1, 1e-4f)
-        << "the content's bottom is at the view's: top end";
+    EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0, 1e-4f)
+        << "the content's bottom shows: the bottom end";
     struct Case {
         Vector2 set;
         Vector2 anchored;
