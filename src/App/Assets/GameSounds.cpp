@@ -144,6 +144,29 @@ std::shared_ptr<AudioClip> Block() {
     return s.Build("se_block", kEffectPeak);
 }
 
+// A button press: a short, soft wooden tick.
+std::shared_ptr<AudioClip> Button() {
+    Synth s(0.12f);
+    s.Tone(0, 0.1f, 1200, 900, Wave::Sine, 0.6f, Env{0.001f, 0.025f});
+    s.Noise(0, 0.03f, 0.25f, 6000, 3000, Env{0.001f, 0.006f});
+    return s.Build(GameSounds::ButtonEffect, kEffectPeak);
+}
+
+// A switch turned on: two rising blips.
+std::shared_ptr<AudioClip> Toggle() {
+    Synth s(0.16f);
+    s.Tone(0, 0.07f, 880, 880, Wave::Triangle, 0.5f, Env{0.002f, 0.03f});
+    s.Tone(0.06f, 0.09f, 1320, 1320, Wave::Triangle, 0.5f, Env{0.002f, 0.04f});
+    return s.Build(GameSounds::ToggleEffect, kEffectPeak);
+}
+
+// A slider step: a tiny tick that dies at once, so a drag's many steps patter rather than pile up.
+std::shared_ptr<AudioClip> SliderTick() {
+    Synth s(0.11f);
+    s.Tone(0, 0.1f, 2400, 2200, Wave::Sine, 0.25f, Env{0.001f, 0.008f});
+    return s.Build(GameSounds::SliderEffect, kEffectPeak);
+}
+
 // Eight-beat bars as chord roots, one loop of four bars.
 struct Song {
     float bpm;
@@ -249,7 +272,7 @@ std::map<std::string, std::shared_ptr<AudioClip>> Make() {
         makers.emplace_back("Sounds/SE/", [i] { return ScoreUp(i); });
     }
     for (auto* make : {SinglePin, EnemyAttack, GateKick, Chest, CoinLong, ChangeWeapon, PunchAttack, Sword,
-                       HammerAttack, Block}) {
+                       HammerAttack, Block, Button, Toggle, SliderTick}) {
         makers.emplace_back("Sounds/SE/", make);
     }
     makers.emplace_back("Sounds/BGM/", SnowballTheme);
@@ -276,9 +299,9 @@ const std::vector<std::string>& GameSounds::EffectNames() {
         for (int i = 1; i <= 10; ++i) {
             n.push_back("se_scoreup_" + std::to_string(i));
         }
-        for (const char* e :
-             {"se_singlepin", "se_enemy_attack", "se_gate_kick", "se_chest", "se_coin_long",
-              "se_change_weapon", "se_punch_attack", "se_sword", "se_hammer_attack", "se_block"}) {
+        for (const char* e : {"se_singlepin", "se_enemy_attack", "se_gate_kick", "se_chest", "se_coin_long",
+                              "se_change_weapon", "se_punch_attack", "se_sword", "se_hammer_attack",
+                              "se_block", ButtonEffect, ToggleEffect, SliderEffect}) {
             n.emplace_back(e);
         }
         return n;

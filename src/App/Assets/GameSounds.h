@@ -17,6 +17,10 @@ public:
     static constexpr const char* SnowballMusic = "bgm_snowball";
     static constexpr const char* RunnerMusic = "bgm_runner";
     static constexpr const char* CheerVoice = "voice_cheer";
+    // The interface's own: a button used, a switch turned on, a slider moved.
+    static constexpr const char* ButtonEffect = "se_button";
+    static constexpr const char* ToggleEffect = "se_toggle";
+    static constexpr const char* SliderEffect = "se_slider";
 
     // The effect, music and voice names, in the order they are made.
     static const std::vector<std::string>& EffectNames();

@@ -1,6 +1,7 @@
 #include "App/Modes/RunnerMode.h"
 
 #include "App/Scenes/MainScene.h"
+#include "App/Scenes/ModePicture.h"
 #include "App/Scenes/RunnerContent.h"
 #include "App/Scenes/RunnerTuning.h"
 #include "Engine/Core/Engine.h"
@@ -57,6 +58,7 @@ StageMode RunnerMode::Mode() {
             bot.titlePanel = title->titlePanel;
         }
     };
+    play.picture = ModePicture::Runner;
     play.report = [](const Engine& engine) {
         // The controller may still be asleep behind the title.
         const StageManager* manager = engine.FindObjectOfType<StageManager>();

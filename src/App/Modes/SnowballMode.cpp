@@ -1,6 +1,7 @@
 #include "App/Modes/SnowballMode.h"
 
 #include "App/Scenes/MainScene.h"
+#include "App/Scenes/ModePicture.h"
 #include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballTuning.h"
 #include "Engine/Core/Engine.h"
@@ -51,6 +52,7 @@ StageMode SnowballMode::Mode() {
         SceneObject::Create("SnowballBot").AddComponent<SnowballBot>().gameManager =
             controller.GetComponent<GameManager>();
     };
+    play.picture = ModePicture::Snowball;
     play.report = [](const Engine& engine) {
         const GameManager* game = engine.FindObjectOfType<GameManager>();
         StageReport report;

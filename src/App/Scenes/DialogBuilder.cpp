@@ -1,5 +1,6 @@
 #include "App/Scenes/DialogBuilder.h"
 
+#include "App/Assets/GameSounds.h"
 #include "App/Scenes/DialogFadeIn.h"
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/SliderFill.h"
@@ -18,6 +19,8 @@
 #include "Engine/UI/Toggle.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
+#include "Lib/UI/SliderEventReceiver.h"
+#include "Lib/UI/ToggleEventReceiver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,6 +201,9 @@ Toggle& DialogBuilder::MakeSwitch(SceneObject& panel, const std::string& name, f
     toggle.targetGraphic = &offPicture;
     SceneObject& onObject = UI::Fill("On", o.transform());
     toggle.graphic = &UI::Picture(onObject, Color::White(), SwitchSprite(true));
+    ToggleEventReceiver& feedback = o.AddComponent<ToggleEventReceiver>();
+    feedback.onClickPlaySEFilename = GameSounds::ToggleEffect;
+    feedback.vibrationType = VibrationType::Once;
     return toggle;
 }
 
@@ -231,6 +237,7 @@ Slider& DialogBuilder::MakeSlider(SceneObject& panel, const std::string& name, f
     UI::Picture(handle, Color::White(), UI::Disc("SliderHandle", Color::White(), p.accent, 64, 7));
     slider.handleRect = handle.GetComponent<RectTransform>();
     slider.SetValueWithoutNotify(1);
+    o.AddComponent<SliderEventReceiver>().onClickPlaySEFilename = GameSounds::SliderEffect;
     return slider;
 }
 

@@ -18,6 +18,8 @@
 #include "Lib/Scene/DialogManager.h"
 #include "Lib/Scene/DialogYesNo.h"
 #include "Lib/Scene/GameScenes.h"
+#include "Lib/UI/ButtonEventReceiver.h"
+#include "Lib/UI/SyncButtonPressedColor.h"
 
 namespace pelto {
 
@@ -106,6 +108,10 @@ Button& AddSettingsButton(Transform& titlePanel, Vector2 anchor, Vector2 offset)
     SceneObject& gear = SceneObject::Create("Gear", &o.transform());
     InterfaceBuilder::Place(gear, Vector2(0.5f, 0.5f), Vector2(72, 72));
     InterfaceBuilder::Picture(gear, Color::White(), D::GearSprite());
+    o.AddComponent<SyncButtonPressedColor>();
+    ButtonEventReceiver& feedback = o.AddComponent<ButtonEventReceiver>();
+    feedback.onClickPlaySEFilename = GameSounds::ButtonEffect;
+    feedback.vibrationType = VibrationType::OnceWeak;
     button.onClick.AddListener([] {
         if (DialogManager* dialogs = DialogManager::Instance()) {
             dialogs->Open(GameScenes::SettingsDialog);

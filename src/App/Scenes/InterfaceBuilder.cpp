@@ -1,5 +1,6 @@
 #include "App/Scenes/InterfaceBuilder.h"
 
+#include "App/Assets/GameSounds.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Math/Rect.h"
@@ -8,6 +9,9 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
+#include "Lib/UI/ButtonEventReceiver.h"
+#include "Lib/UI/SyncButtonColor.h"
+#include "Lib/UI/SyncButtonPressedColor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +101,13 @@ Button& InterfaceBuilder::MakeButton(const std::string& name, const std::string&
     Button& button = o.AddComponent<Button>();
     button.targetGraphic = &pill;
     Label(Fill(labelName, o.transform()), text, fontSize, Color::White());
+    // Every button answers a press the same way: its whole face darkens while held, switched off it
+    // greys as a whole, and a click ticks and buzzes lightly.
+    o.AddComponent<SyncButtonPressedColor>();
+    o.AddComponent<SyncButtonColor>();
+    ButtonEventReceiver& feedback = o.AddComponent<ButtonEventReceiver>();
+    feedback.onClickPlaySEFilename = GameSounds::ButtonEffect;
+    feedback.vibrationType = VibrationType::OnceWeak;
     return button;
 }
 

@@ -192,6 +192,12 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         const MainSceneOptions& options = playing->options;
         modeSwitch.current = current.name;
         modeSwitch.other = OtherMode(playing->modes, current);
+        modeSwitch.modes.clear();
+        for (const StageMode& m : playing->modes.Modes()) {
+            if (m.play) {
+                modeSwitch.modes.push_back({m.name, m.play->picture});
+            }
+        }
         // Read at each load: after a result the reload builds the next stage.
         const StageSetup setup{playing->progression->Context(engine.options().seed), playing->progression,
                                options.tunes, options.content};

@@ -28,6 +28,7 @@
 #include "Lib/Data/AssetNode.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
+#include "Lib/UI/PageScrollRect.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -259,10 +260,11 @@ SceneObject& BuildTitle(Transform& canvas, RunnerInterfaceParts& parts, const La
     UI::Picture(tap, Color(1, 1, 1, 0.8f), Panel(t.tap.size, t.tap.size.y * 0.5f));
     UI::Label(UI::Fill("Label", tap.transform()), t.tapText, t.tap.fontSize, u.colors.ink);
     Pulse(tap, u);
-    if (Button* mode = StageModeSwitch::AddButton(safe.transform(), t.modeButton.anchor, t.modeButton.size,
-                                                  t.modeButton.fontSize, t.modeColor, u.colors.text)) {
-        mode->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.5f);
-        parts.modeButton = mode;
+    if (PageScrollRect* pager =
+            StageModeSwitch::AddPager(safe.transform(), t.modeButton.anchor, t.modeButton.size,
+                                      t.modeButton.fontSize, t.modeColor, u.colors.text)) {
+        pager->GetComponent<Image>()->sprite = Panel(t.modeButton.size, t.modeButton.size.y * 0.25f);
+        parts.modePager = pager;
     }
     // The coin count holds the top-right corner and the hit-point bar runs below it, so the gear takes
     // the free corner on the left.

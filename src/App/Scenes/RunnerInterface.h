@@ -13,6 +13,7 @@ namespace pelto {
 class AssetNode;
 class Button;
 class Canvas;
+class PageScrollRect;
 class EventSystem;
 class Scene;
 class SceneObject;
@@ -97,7 +98,7 @@ struct RunnerInterfaceParts {
     // stage-mode control and the settings button.
     Ref<SceneObject> titlePanel;
     // Switches to the other stage mode; empty when there is none to switch to.
-    Ref<Button> modeButton;
+    Ref<PageScrollRect> modePager;
     // Opens the settings dialog over the stage.
     Ref<Button> settingsButton;
     // Reads the manager's stage as it was when the interface was built.

@@ -2,6 +2,7 @@
 
 #include "App/Scenes/ContentCache.h"
 #include "App/Scenes/InterfaceBuilder.h"
+#include "App/Scenes/SliderGauge.h"
 #include "App/Scenes/SnowballContent.h"
 #include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/StageModeSwitch.h"
@@ -29,6 +30,7 @@
 #include "Game/Snowball/CameraPivot.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
+#include "Lib/UI/GaugeImage.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -187,9 +189,10 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& conte
     UI::Picture(badge, u.titleBadgeColor, UI::PillSprite());
     badge.AddComponent<Animator>().SetRuntimeAnimatorController(PulseController(content));
     UI::Label(UI::Fill("TitleLabel", badge.transform()), u.titleText, u.titleBadge.fontSize, u.ink);
-    // Low on the screen, clear of where a player (and the bot) taps to start.
-    StageModeSwitch::AddButton(titlePanel.transform(), Vector2(0.5f, 0.1f), Vector2(440, 100), 38, u.blue,
-                               Color::White());
+    // Low on the screen, clear of where a player (and the bot) taps to start, and leaving the snow
+    // field the title shows mostly open.
+    StageModeSwitch::AddPager(titlePanel.transform(), Vector2(0.5f, 0.07f), Vector2(440, 120), 38, u.blue,
+                              Color::White());
 
     const int nodes = u.areaNodes;
     SceneObject& areaObject = SceneObject::Create("AreaProgress", &titlePanel.transform());
@@ -233,8 +236,14 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& conte
     SceneObject& fillArea = UI::Fill("Fill Area", bar.transform());
     fillArea.GetComponent<RectTransform>()->sizeDelta = Vector2(-u.barInset, -u.barInset);
     SceneObject& fill = UI::Fill("Fill", fillArea.transform());
-    UI::Picture(fill, u.blue, UI::PillSprite());
-    slider.fillRect = fill.GetComponent<RectTransform>();
+    // The fill eases to each new share of the course rather than jump, and keeps its round ends.
+    Image& fillPicture = UI::Picture(fill, u.blue, UI::PillSprite());
+    fillPicture.type = Image::Type::Filled;
+    GaugeImage& gauge = fill.AddComponent<GaugeImage>();
+    gauge.gauge = &fillPicture;
+    SliderGauge& follow = bar.AddComponent<SliderGauge>();
+    follow.slider = &slider;
+    follow.gauge = &gauge;
     slider.SetValueWithoutNotify(0);
     progress.progressSlider = &slider;
     stagePlay.SetActive(false);

@@ -84,7 +84,7 @@ void Hits(const std::vector<InterfaceTree::Entry>& entries, Vector2 position,
     out.clear();
     for (size_t i = 0; i < entries.size(); ++i) {
         const InterfaceTree::Entry& e = entries[i];
-        if (e.blocksRaycasts && e.graphic->Raycast(position)) {
+        if (e.blocksRaycasts && (!e.clipped || e.clip.Contains(position)) && e.graphic->Raycast(position)) {
             out.push_back({Ref<Graphic>(e.graphic), static_cast<int>(i), position});
         }
     }

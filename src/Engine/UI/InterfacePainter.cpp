@@ -16,9 +16,18 @@ void PaintInterface(Engine& engine, DrawList2D& out) {
         if (e.alpha <= 0) {
             continue;
         }
+        if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) {
+            continue; // masked away whole
+        }
         Color multiply = e.graphic->tintColor();
         multiply.a *= e.alpha;
+        const size_t first = out.quads.size();
         e.graphic->AppendQuads(out.quads, multiply);
+        if (e.clipped) {
+            for (size_t i = first; i < out.quads.size(); ++i) {
+                out.quads[i].clip = e.clip;
+            }
+        }
     }
 }
 

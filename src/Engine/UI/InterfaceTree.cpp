@@ -5,6 +5,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectMask2D.h"
 #include "Engine/UI/RectTransform.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct PlanNode {
     const SceneObject* object;
     const RectTransform* rect;
     const Canvas* canvas;
+    const RectMask2D* mask;
     uint32_t groupsBegin, groupsEnd;
     uint32_t graphicsBegin, graphicsEnd;
     // The index just past this node's subtree.
@@ -39,7 +41,7 @@ struct InterfacePlan {
     // Adds the object's subtree; false (adding nothing) when it holds no graphic.
     bool Add(const SceneObject& o) {
         const size_t index = nodes.size();
-        PlanNode node{&o, nullptr, nullptr, 0, 0, 0, 0, 0};
+        PlanNode node{&o, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0};
         node.groupsBegin = static_cast<uint32_t>(groups.size());
         node.graphicsBegin = static_cast<uint32_t>(graphics.size());
         const int count = o.componentCount();
@@ -56,6 +58,9 @@ struct InterfacePlan {
             }
             if (!node.canvas) {
                 node.canvas = dynamic_cast<const Canvas*>(&c);
+            }
+            if (!node.mask) {
+                node.mask = dynamic_cast<const RectMask2D*>(&c);
             }
         }
         node.groupsEnd = static_cast<uint32_t>(groups.size());
@@ -109,7 +114,25 @@ struct Walk {
     std::vector<InterfaceTree::Entry>& entries;
 
     // `space` is what the nearest laying-out ancestor handed down, so nothing looks up the hierarchy.
-    void Visit(size_t index, bool inCanvas, float alpha, bool blocks, const RectTransform::Placement& space) {
+    // The cut the masks above hand down, in screen pixels.
+    struct Clip {
+        bool on = false;
+        Rect rect;
+    };
+
+    static Clip Cut(const Clip& above, const Rect& r) {
+        if (!above.on) {
+            return {true, r};
+        }
+        const float x0 = std::max(above.rect.xMin(), r.xMin());
+        const float y0 = std::max(above.rect.yMin(), r.yMin());
+        const float x1 = std::max(x0, std::min(above.rect.xMax(), r.xMax()));
+        const float y1 = std::max(y0, std::min(above.rect.yMax(), r.yMax()));
+        return {true, Rect::MinMaxRect(x0, y0, x1, y1)};
+    }
+
+    void Visit(size_t index, bool inCanvas, float alpha, bool blocks, const RectTransform::Placement& space,
+               const Clip& clip) {
         const PlanNode& node = plan.nodes[index];
         const SceneObject& o = *node.object;
         if (!o.activeInHierarchy() || o.IsDestroyPending()) {
@@ -157,10 +180,15 @@ struct Walk {
             if (!inCanvas && (layers.empty() || layers.back().canvas)) {
                 layers.push_back({0, false, entries.size(), 0});
             }
-            entries.push_back({g, alpha, blocks});
+            entries.push_back({g, alpha, blocks, clip.on, clip.rect});
+        }
+        // A mask cuts what lies below it, not its own graphics.
+        Clip childClip = clip;
+        if (node.mask && placed && node.mask->enabled()) {
+            childClip = Cut(clip, placed->ScreenRect());
         }
         for (size_t child = index + 1; child < node.end; child = plan.nodes[child].end) {
-            Visit(child, inCanvas, alpha, blocks, childSpace);
+            Visit(child, inCanvas, alpha, blocks, childSpace, childClip);
         }
     }
 };
@@ -187,7 +215,7 @@ void InterfaceTree::Collect(Engine& engine, std::vector<Entry>& out) {
     Walk walk{plan, scratch.layers, out};
     const RectTransform::Placement screen = RectTransform::ScreenSpace(engine);
     for (size_t root = 0; root < plan.nodes.size(); root = plan.nodes[root].end) {
-        walk.Visit(root, false, 1.0f, true, screen);
+        walk.Visit(root, false, 1.0f, true, screen, Walk::Clip{});
     }
     std::vector<Layer>& layers = scratch.layers;
     auto byOrder = [](const Layer& a, const Layer& b) { return a.order < b.order; };

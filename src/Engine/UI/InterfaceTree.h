@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Math/Color.h"
+#include "Engine/Math/Rect.h"
 
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
         float alpha;
         // False under a CanvasGroup that lets taps through.
         bool blocksRaycasts;
+        // Under a RectMask2D: only the part inside `clip` (screen pixels) is drawn and hit; an empty
+        // clip hides it whole.
+        bool clipped = false;
+        Rect clip;
     };
 
     // Active, enabled graphics in enabled canvases, bottom first.

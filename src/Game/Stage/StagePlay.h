@@ -14,6 +14,7 @@ namespace pelto {
 class Engine;
 class Scene;
 class SceneObject;
+struct Sprite;
 
 // How a stage mode plays: what a mode registers besides its name and record.
 struct StagePlay {
@@ -33,6 +34,8 @@ struct StagePlay {
     std::function<void(SceneObject& controller)> addBot;
     // The stage's state and the mode's summary fields, read from the scene at the end of the run.
     std::function<StageReport(const Engine& engine)> report;
+    // A picture of the mode for the title's mode pager; empty shows the mode's name only.
+    std::function<std::shared_ptr<Sprite>()> picture;
 };
 
 } // namespace pelto

@@ -49,7 +49,7 @@ double StrongestNote(const AudioClip& clip, double seconds) {
 }
 
 TEST(GameSoundsTest, EveryNamedSoundIsMadeUnderItsFolder) {
-    EXPECT_EQ(GameSounds::EffectNames().size(), 20u);
+    EXPECT_EQ(GameSounds::EffectNames().size(), 23u);
     EXPECT_EQ(GameSounds::MusicNames().size(), 2u) << "one track per stage mode";
     EXPECT_GE(GameSounds::VoiceNames().size(), 1u);
     for (const auto& name : GameSounds::EffectNames()) {
@@ -64,7 +64,7 @@ TEST(GameSoundsTest, EveryNamedSoundIsMadeUnderItsFolder) {
         ASSERT_NE(Clip("Sounds/Voice/" + name), nullptr) << name;
     }
     EXPECT_EQ(GameSounds::All().size(),
-              20u + GameSounds::MusicNames().size() + GameSounds::VoiceNames().size());
+              23u + GameSounds::MusicNames().size() + GameSounds::VoiceNames().size());
 }
 
 TEST(GameSoundsTest, EffectsAreShortCleanAndLeaveRoomForEachOther) {

@@ -1,6 +1,8 @@
 #include "App/Scenes/RunnerInterface.h"
 
+#include "App/Scenes/ModePicture.h"
 #include "App/Scenes/StageModeSwitch.h"
+#include "Lib/UI/PageScrollRect.h"
 
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
@@ -242,26 +244,37 @@ TEST_F(RunnerHudPictureTest, TheRainbowRoadsButtonAndTheResultCaptionShowInTheir
         << "the restart button";
 }
 
-TEST_F(RunnerHudPictureTest, TheTitleShowsTheModeControlWhereTheLayoutPutsIt) {
-    StageModeSwitch::Of(E()).other = "snowball";
+TEST_F(RunnerHudPictureTest, TheTitleShowsTheModePagerWhereTheLayoutPutsItWithThePictureOfTheMode) {
+    StageModeSwitch& modes = StageModeSwitch::Of(E());
+    modes.current = "runner";
+    modes.modes = {{"snowball", ModePicture::Snowball}, {"runner", ModePicture::Runner}};
     SceneManager::LoadScene("Main");
     Step(2);
-    ASSERT_TRUE(parts.modeButton);
+    ASSERT_TRUE(parts.modePager);
     const std::shared_ptr<Texture2D> title = Shot();
     ASSERT_TRUE(title);
     const RunnerInterfaceLayout::Box& box = layout.title.modeButton;
-    const Rect drawn = parts.modeButton->GetComponent<Image>()->screenRect;
+    const Rect drawn = parts.modePager->GetComponent<Image>()->screenRect;
     const Vector2 centre = PixelOf(box.anchor);
     EXPECT_NEAR(drawn.Center().x, centre.x, 1.0f);
     EXPECT_NEAR(drawn.Center().y, centre.y, 1.0f);
     EXPECT_NEAR(drawn.width, box.size.x * kScale, 1.0f);
-    // Left of its words, the control's own blue; above it, only the title's shade.
-    const Vector2 side = PixelOf(box.anchor, Vector2(-box.size.x * 0.42f, 0));
+    // Right of the mode's name, the control's own colour; above it, only the title's shade.
+    const Vector2 side = PixelOf(box.anchor, Vector2(box.size.x * 0.47f, 0));
     EXPECT_TRUE(
         Near(title->GetPixel(static_cast<int>(side.x), static_cast<int>(side.y)), layout.title.modeColor));
     const Vector2 above = PixelOf(box.anchor, Vector2(0, box.size.y));
     EXPECT_FALSE(
         Near(title->GetPixel(static_cast<int>(above.x), static_cast<int>(above.y)), layout.title.modeColor));
+    // On the left, the runner's own page: its picture, not the control's colour.
+    const Vector2 picture = PixelOf(box.anchor, Vector2(-box.size.x * 0.5f + box.size.y * 0.75f, 0));
+    EXPECT_FALSE(Near(title->GetPixel(static_cast<int>(picture.x), static_cast<int>(picture.y)),
+                      layout.title.modeColor));
+    // Nothing of the snowball's page, to its left, shows outside the control.
+    const Vector2 outside =
+        PixelOf(box.anchor, Vector2(-box.size.x * 0.5f - box.size.y * 0.5f - 30, box.size.y * 0.4f));
+    EXPECT_FALSE(Near(title->GetPixel(static_cast<int>(outside.x), static_cast<int>(outside.y)),
+                      Color(0.96f, 0.97f, 1.0f)));
 }
 
 } // namespace

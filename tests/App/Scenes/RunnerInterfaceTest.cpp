@@ -251,8 +251,8 @@ TEST_F(RunnerInterfaceTest, WhileTheTitleIsUpAPressReachesNoButtonBehindIt) {
 
 TEST_F(RunnerInterfaceTest, WithoutAnotherModeTheTitleHasNoModeControl) {
     Build();
-    EXPECT_FALSE(parts.modeButton);
-    EXPECT_EQ(parts.titlePanel->transform().Find("SafeArea/StageModeButton"), nullptr);
+    EXPECT_FALSE(parts.modePager);
+    EXPECT_EQ(parts.titlePanel->transform().Find("SafeArea/StageModePager"), nullptr);
 }
 
 } // namespace

@@ -122,8 +122,10 @@ TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTap
         if (c.button) {
             buttons.emplace_back(c.button);
         }
-        if (c.state == GameState::Title && !StageModeSwitch::Of(E()).other.empty()) {
-            buttons.emplace_back("StageModeButton");
+        // The mode pager: its view and the step button shown beside it (the first page has no previous).
+        if (c.state == GameState::Title && StageModeSwitch::Of(E()).modes.size() > 1) {
+            buttons.emplace_back("StageModePager");
+            buttons.emplace_back("StageModeNext");
         }
         for (const std::string& hit : HitsAcrossTheScreen()) {
             EXPECT_NE(std::find(buttons.begin(), buttons.end(), hit), buttons.end())
@@ -174,9 +176,9 @@ TEST_F(SnowballInterfaceTest, TheProgressBarFollowsTheRunAndTakesNoTaps) {
     StepSeconds(5);
     EXPECT_GT(bar.value(), early);
     EXPECT_LT(bar.value(), 1);
-    const Image& fill = *bar.fillRect->GetComponent<Image>();
-    const Image& back = *bar.GetComponent<Image>();
-    EXPECT_NEAR(fill.screenRect.width / back.screenRect.width, bar.value(), 0.05f) << "the fill shows it";
+    const Image& fill = *bar.transform().Find("Fill Area/Fill")->gameObject().GetComponent<Image>();
+    EXPECT_EQ(fill.type, Image::Type::Filled);
+    EXPECT_NEAR(fill.fillAmount, bar.value(), 0.05f) << "the fill shows it, eased";
 }
 
 TEST_F(SnowballInterfaceTest, TheRetryButtonReloadsTheStageAndAPressBesideItDoesNot) {

@@ -15,6 +15,7 @@
 #include "Game/Stage/StageModeRegistry.h"
 #include "Game/Stage/StageModeSetting.h"
 #include "Lib/Data/AssetNode.h"
+#include "Lib/UI/PageScrollRect.h"
 #include "Support/SaveDataFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,21 +55,11 @@ protected:
         Step(2);
     }
 
-    Button* ModeButton() {
-        for (Button* b : E().FindObjectsOfType<Button>()) {
-            if (b->gameObject().name == "StageModeButton") {
-                return b;
-            }
-        }
-        return nullptr;
-    }
+    PageScrollRect* Pager() { return E().FindObjectOfType<PageScrollRect>(); }
 
-    static std::string LabelOf(Button& b) {
-        return b.transform().Find("StageModeLabel")->gameObject().GetComponent<Text>()->PlainText();
-    }
+    static Vector2 CentreOf(const Component& c) { return c.GetComponent<Image>()->screenRect.Center(); }
 
-    void Press(Button& b) {
-        const Vector2 at = b.GetComponent<Image>()->screenRect.Center();
+    void Press(Vector2 at) {
         E().input().QueuePointerDown(at);
         Step();
         E().input().QueuePointerUp(at);
@@ -76,31 +67,48 @@ protected:
     }
 };
 
-TEST_F(StageModeSwitchTest, EachTitleOffersTheOtherModeAndAPressStoresItAndRebuildsMainAsIt) {
+TEST_F(StageModeSwitchTest, EachTitleShowsAPagerOfTheModesOnItsOwnAndThePageReachedIsStoredAndBuilt) {
     Load(RunnerMode::Name);
     ASSERT_NE(E().FindObjectOfType<StageManager>(), nullptr);
-    Button* toSnowball = ModeButton();
-    ASSERT_NE(toSnowball, nullptr);
-    EXPECT_EQ(LabelOf(*toSnowball), "PLAY SNOWBALL");
-    EXPECT_EQ(StageModeSetting::Load(), "") << "nothing stored before the press";
+    PageScrollRect* pager = Pager();
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->PageCount(), 2);
+    EXPECT_EQ(pager->prevPageIndex, 1) << "it stands on the mode being played";
+    EXPECT_NE(pager->content->transform().Find("Page_snowball/Picture"), nullptr) << "each page a picture";
+    EXPECT_EQ(
+        pager->content->transform().Find("Page_runner/Name")->gameObject().GetComponent<Text>()->PlainText(),
+        "RUNNER");
+    ASSERT_TRUE(pager->prevButton);
+    EXPECT_TRUE(pager->prevButton->gameObject().activeSelf());
+    EXPECT_FALSE(pager->nextButton->gameObject().activeSelf()) << "nothing after the last page";
+    EXPECT_EQ(StageModeSetting::Load(), "") << "nothing stored before a choice";
 
-    Press(*toSnowball);
+    // The previous button settles on the snowball's page, which is then the mode stored and built.
+    Press(CentreOf(*pager->prevButton));
+    StepSeconds(0.5);
     EXPECT_EQ(StageModeSetting::Load(), SnowballMode::Name);
     EXPECT_EQ(E().FindObjectOfType<StageManager>(), nullptr);
     GameManager* game = E().FindObjectOfType<GameManager>();
     ASSERT_NE(game, nullptr) << "Main was built again as the snowball";
     EXPECT_EQ(StageModeSwitch::Of(E()).current, SnowballMode::Name);
 
-    Button* toRunner = ModeButton();
-    ASSERT_NE(toRunner, nullptr);
-    EXPECT_EQ(LabelOf(*toRunner), "PLAY RUNNER");
-    const Vector2 at = toRunner->GetComponent<Image>()->screenRect.Center();
+    pager = Pager();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->prevPageIndex, 0);
+    EXPECT_FALSE(pager->prevButton->gameObject().activeSelf());
+    const Vector2 at = CentreOf(*pager);
     EXPECT_FALSE(game->CheckTap(at)) << "a press on the control does not start the snowball's run";
+    // A flick to the left goes on to the runner's page.
     E().input().QueuePointerDown(at);
     Step();
+    for (int i = 1; i <= 3; ++i) {
+        E().input().QueuePointerMove(Vector2(at.x - 40.0f * static_cast<float>(i), at.y));
+        Step();
+    }
     EXPECT_EQ(game->gameState, GameState::Title);
-    E().input().QueuePointerUp(at);
-    Step(3);
+    E().input().QueuePointerUp(Vector2(at.x - 160, at.y));
+    Step();
+    StepSeconds(0.5);
     EXPECT_EQ(StageModeSetting::Load(), RunnerMode::Name);
     EXPECT_NE(E().FindObjectOfType<StageManager>(), nullptr);
     EXPECT_EQ(E().FindObjectOfType<GameManager>(), nullptr);
