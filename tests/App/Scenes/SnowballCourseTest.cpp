@@ -125,7 +125,9 @@ TEST_F(SnowballCourseTest, TheRandomSegmentsDifferInCurveSlopeAndLength) {
     EXPECT_GE(banked, 1);
     EXPECT_GE(curved, 2);
     EXPECT_GE(withPatches, 2);
-    EXPECT_LT(withPatches, static_cast<int>(templates.size()));
+    // The snow down the middle of every random segment is packed bare: a ball that never steers
+    // gathers less than one that keeps to the deep snow beside it.
+    EXPECT_EQ(withPatches, static_cast<int>(templates.size()));
 }
 
 TEST_F(SnowballCourseTest, EveryObstacleIsRootedInAnObstacleAndLeavesABarePatchAroundIt) {
