@@ -197,8 +197,9 @@ std::vector<double> EffectSamples(int count, int frequency) {
 // Nyquist limit, and it halves the work of the correlations.
 constexpr int kRate = 24000;
 // A reported effect matches at about 0.44 to 0.71 over the music and the pins (it is never alone);
-// any other place, or an effect that was not played, stays below about 0.25.
-constexpr double kHeard = 0.33;
+// any other place, or an effect that was not played, stays below about 0.25, except an unplayed
+// count between two played together (1 and 3 of one frame sound a little like 2: about 0.33).
+constexpr double kHeard = 0.38;
 
 double Seconds(size_t samples) {
     return static_cast<double>(samples) / kRate;

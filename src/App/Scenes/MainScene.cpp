@@ -30,6 +30,7 @@
 #include "Lib/Scene/BackButtonManager.h"
 #include "Lib/Scene/DialogManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pelto {
@@ -102,6 +103,11 @@ GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
     RoadManager& course = courseObject.AddComponent<RoadManager>();
     SnowballCourse::Register(course, content);
     course.stage = setup.context.stage;
+    const float snowLeft =
+        std::max(content->course.snowThinnest,
+                 1 - content->course.snowThinning * static_cast<float>(std::max(0, setup.context.stage - 1)));
+    course.snowHeightMin *= snowLeft;
+    course.snowHeightMax *= snowLeft;
     course.roadsParent = &SceneObject::Create("Roads").transform();
 
     SnowBall& ball = SnowballBall::Create(content);

@@ -432,6 +432,7 @@ SnowBall& SnowballBall::Create(const std::shared_ptr<const SnowballContent>& con
     snowBall.meshCollider = meshCollider;
     snowBall.sphereCollider = sphere;
     snowBall._rigidbody = body;
+    snowBall.shotMassPerCubicRadius = a.shotMassPerCubicRadius;
     snowBall.avatarPivot = pivot.transform();
     return snowBall;
 }

@@ -142,6 +142,9 @@ Content::Course Course(const Node& n) {
     c.goalHeight = Positive(goal["height"], 100);
     c.goalDepth = Positive(goal["depth"], 100);
     c.goalLift = goal["lift"].Float(-100, 100);
+    const Node snow = n["snow"];
+    c.snowThinning = snow["thinningPerStage"].Float(0, 1);
+    c.snowThinnest = Positive(snow["thinnest"], 1);
     c.start = Shape(n["start"]);
     c.last = Shape(n["last"]);
     for (const Node& s : n["segments"].Items(1)) {
@@ -391,6 +394,7 @@ Content::Avatar Avatar(const Node& n) {
     a.meshFrequency = ball["meshFrequency"].Int(1, 64);
     a.collisionFrequency = ball["collisionFrequency"].Int(1, 64);
     a.mass = Positive(ball["mass"], 10000);
+    a.shotMassPerCubicRadius = ball["shotMassPerCubicRadius"].Float(0, 100000);
     const Node colors = n["colors"];
     a.snow = colors["snow"].ColorValue();
     a.skin = colors["skin"].ColorValue();

@@ -59,6 +59,9 @@ struct SnowballContent {
         // The goal's trigger: wider than the road by beyondRoad, `height` tall, `depth` deep, its
         // centre `lift` above the road.
         float goalBeyondRoad, goalHeight, goalDepth, goalLift;
+        // Later stages lie under thinner snow: each stage after the first keeps `thinning` less of
+        // the snow's height, down to `thinnest` of it.
+        float snowThinning, snowThinnest;
         RoadShape start, last;
         std::vector<RoadShape> segments;
         struct {
@@ -196,6 +199,8 @@ struct SnowballContent {
         float startRadius;
         int meshFrequency, collisionFrequency;
         float mass;
+        // The ball's mass at the shot per cubic unit of its radius: what it gathered hits the pins.
+        float shotMassPerCubicRadius;
         Color snow, skin, jacket, trousers;
         Burst breakBurst, kickBurst;
         float burstDuration;

@@ -651,7 +651,8 @@ SceneObject& ObstacleRoot(SceneObject& root) {
 
 std::vector<TemplateRef> MakeObstacleTemplates(const ContentPtr& content) {
     std::vector<TemplateRef> templates;
-    // A low boulder in a ring of gravel.
+    // The ball rolls through every obstacle and gathers nothing there, so none of them shows anything
+    // higher than the snow around it. A flat rock showing through a ring of gravel.
     templates.push_back(ObjectTemplate::Make("Rock", [content](SceneObject& root) {
         const auto& o = content->course.obstacles;
         auto& patch = root.AddComponent<SphereCollider>();
@@ -678,7 +679,7 @@ std::vector<TemplateRef> MakeObstacleTemplates(const ContentPtr& content) {
         MeshObject(*content, "Ice", root.transform(),
                    BoxMesh("Ice", o.iceSheet, Vector3(0, o.iceSheet.y / 2, 0)), Surface::Ice);
     }));
-    // A fallen log lying on a swept strip.
+    // A fallen log sunk in a swept strip, its back just showing.
     templates.push_back(ObjectTemplate::Make("Log", [content](SceneObject& root) {
         const auto& o = content->course.obstacles;
         auto& patch = root.AddComponent<BoxCollider>();
@@ -690,7 +691,7 @@ std::vector<TemplateRef> MakeObstacleTemplates(const ContentPtr& content) {
         MeshObject(*content, "Trunk", root.transform(), LogMesh("Log", o.logLength, o.logRadius),
                    Surface::Wood, Vector3(0, o.logLift, 0));
     }));
-    // A tree stump in a patch of bare earth.
+    // A tree stump sawn off at the ground in a patch of bare earth.
     templates.push_back(ObjectTemplate::Make("Stump", [content](SceneObject& root) {
         const auto& o = content->course.obstacles;
         auto& patch = root.AddComponent<SphereCollider>();

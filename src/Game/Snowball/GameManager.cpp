@@ -131,6 +131,8 @@ void GameManager::ChangeState(GameState nextState) {
         }
         updateAction = [this] { GoalAction(); };
         if (SnowBall* ball = snowBall.Get()) {
+            // The size the run gathered decides the knock-downs: worth a line when tuning.
+            Log::Infof("[GameManager] shot at radius {:.2f}", ball->Radius());
             ball->Shoot();
         }
         break;
@@ -264,6 +266,17 @@ void GameManager::GoalAction() {
         Quaternion::Slerp(camera->rotation(), look, cameraFollowMagnification * Time::DeltaTime()));
 }
 
+void GameManager::SettleAction() {
+    if (gameState != GameState::Goal) {
+        return;
+    }
+    settleSeconds_ += Time::DeltaTime();
+    if (settleSeconds_ >= SettleTimeoutSeconds) {
+        Log::Info("[GameManager] the pins did not come to rest");
+        ChangeState(GameState::Result);
+    }
+}
+
 bool GameManager::ShotMissed() {
     const float dt = Time::DeltaTime();
     shotSeconds_ += dt;
@@ -297,7 +310,11 @@ void GameManager::OnKnockdown(int count) {
             Transform* parent = label->transform().parent();
             (parent ? parent->gameObject() : label->gameObject()).SetActive(true);
         }
-        updateAction = ActionExtensions::EmptyAction();
+        // The camera no longer turns; only the wait for the pins' rest report goes on.
+        if (!settling_) {
+            settling_ = true;
+            updateAction = [this] { SettleAction(); };
+        }
     }
     if (PinsChecker::IsStrikeCount(count)) {
         if (label) {

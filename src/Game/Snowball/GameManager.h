@@ -92,6 +92,10 @@ public:
     static constexpr float MissSpeed = 0.5f;
     static constexpr float MissSeconds = 2;
     static constexpr float ShotTimeoutSeconds = 15;
+    // Once pins were hit only their rest report ends the stage; a pin that never comes to rest
+    // (rocking for good, or spinning on the lane's edge) would keep the stage at its goal with no
+    // button, so it ends at its result this long after the first knock-down anyway.
+    static constexpr float SettleTimeoutSeconds = 12;
 
 private:
     void ChangeState(GameState nextState);
@@ -99,11 +103,14 @@ private:
     void TitleAction();
     void RunningAction();
     void GoalAction();
+    void SettleAction();
     void OnKnockdown(int count);
     void OnAllStop();
 
     float shotSeconds_ = 0;
     float slowSeconds_ = 0;
+    float settleSeconds_ = 0;
+    bool settling_ = false;
 };
 
 } // namespace pelto

@@ -11,6 +11,7 @@
 #include "Engine/Render/Mesh.h"
 #include "Engine/Resources/Resources.h"
 #include "Game/Snowball/VertexGrowth.h"
+#include "Game/Snowball/VertexGrowthIndex.h"
 #include "Lib/Device/VibrationManager.h"
 #include "Lib/Extensions/ActionExtensions.h"
 #include "Lib/Extensions/MeshExtensions.h"
@@ -124,7 +125,11 @@ void SnowBall::Move(Vector3 velocity, Vector3 up, float speedMagnification) {
 
 void SnowBall::CollisionSnow(Vector3 collisionPosition) {
     const Vector3 c = Quaternion::Inverse(ball->rotation()) * (collisionPosition - ball->position());
-    VertexGrowth::Grow(snowBallVertices, c, growRangeAnglePercentage, growSpeed);
+    // Vertices only move along their own directions, so the index made from them stays right.
+    if (visibleIndex_.Count() != snowBallVertices.size()) {
+        visibleIndex_.Build(snowBallVertices);
+    }
+    visibleIndex_.Grow(snowBallVertices, c, growRangeAnglePercentage, growSpeed);
     VertexGrowth::Grow(collisionVertices, c, growRangeAnglePercentage, growSpeed);
 }
 
@@ -217,6 +222,9 @@ void SnowBall::Shoot() {
 
     const float s = lastVelocity.Magnitude();
     if (_rigidbody) {
+        if (shotMassPerCubicRadius > 0) {
+            _rigidbody->SetMass(shotMassPerCubicRadius * radius * radius * radius);
+        }
         // Kinematic while the stage carried it; physics drives it from here on.
         _rigidbody->SetIsKinematic(false);
         Vector3 flatForward = root.forward();

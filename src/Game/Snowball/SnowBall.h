@@ -10,6 +10,7 @@
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
+#include "Game/Snowball/VertexGrowthIndex.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ public:
     // every change.
     float collisionShapeTolerance = 0.01f;
     bool isShootForward = true;
+    // Above 0: at the shot the ball weighs this times its radius cubed, so a ball that gathered
+    // more snow hits the pins harder. 0 keeps the rigid body's own mass.
+    float shotMassPerCubicRadius = 0;
     TemplateRef destroyEffectTemplate;
     TemplateRef shootEffectTemplate;
     std::shared_ptr<const Mesh> snowBallMeshOrigin;
@@ -91,6 +95,9 @@ private:
     // Hands the collider the current collision vertices when they have drifted beyond `tolerance`
     // from the baked ones (or differ at all, for 0).
     void SyncCollisionShape(float tolerance);
+
+    // The visible vertices by direction, for growth (made at the first contact).
+    VertexGrowthIndex visibleIndex_;
 };
 
 } // namespace pelto

@@ -62,21 +62,41 @@ bool VertexGrowth::GrowPlain(std::span<Vector3> vertices, Vector3 contact, float
 }
 
 bool VertexGrowth::Grow(std::span<Vector3> vertices, Vector3 contact, float rangePercentage, float speed) {
+    return GrowListed(vertices, {}, true, contact, rangePercentage, speed);
+}
+
+bool VertexGrowth::ConeTestApplies(Vector3 contact, float rangePercentage, float speed) {
+    const float cc = contact.SqrMagnitude();
+    const float limitDegrees = 180.0f * rangePercentage + kMarginDegrees;
+    return cc >= 1e-12f && cc <= 1e30f && rangePercentage > 0 && limitDegrees < 180.0f && speed >= 0 &&
+           std::isfinite(rangePercentage);
+}
+
+bool VertexGrowth::GrowListed(std::span<Vector3> vertices, std::span<const int> listed, bool all,
+                              Vector3 contact, float rangePercentage, float speed) {
     const float cc = contact.SqrMagnitude();
     const float limitDegrees = 180.0f * rangePercentage + kMarginDegrees;
     // Where the cone test could be wrong or would skip nothing, take the plain pass: a contact at
     // (or absurdly far from) the centre, a range that is not a positive number or covers the whole
     // sphere, a shrinking speed (vertices could pass through the centre and turn round).
-    if (!(cc >= 1e-12f && cc <= 1e30f) || !(rangePercentage > 0) || !(limitDegrees < 180.0f) ||
-        !(speed >= 0) || !std::isfinite(rangePercentage)) {
-        return GrowPlain(vertices, contact, rangePercentage, speed);
+    if (!ConeTestApplies(contact, rangePercentage, speed)) {
+        if (all) {
+            return GrowPlain(vertices, contact, rangePercentage, speed);
+        }
+        bool moved = false;
+        for (const int i : listed) {
+            moved |= GrowVertex(vertices[static_cast<size_t>(i)], contact, rangePercentage, speed);
+        }
+        return moved;
     }
     const double cosLimit = std::cos(static_cast<double>(limitDegrees) * std::numbers::pi / 180.0);
     // A vertex v lies beyond the limit when Dot(c, v) <= cosLimit |c| |v|; squared, no roots needed.
     const float k = static_cast<float>(cosLimit * cosLimit) * cc;
     const bool narrow = cosLimit > 0;
     bool moved = false;
-    for (Vector3& v : vertices) {
+    const size_t count = all ? vertices.size() : listed.size();
+    for (size_t n = 0; n < count; ++n) {
+        Vector3& v = vertices[all ? n : static_cast<size_t>(listed[n])];
         const float d = Vector3::Dot(contact, v);
         const float vv = v.SqrMagnitude();
         const bool beyond = narrow ? (d <= 0 || d * d <= k * vv) : (d < 0 && d * d >= k * vv);

@@ -26,6 +26,15 @@ public:
     // The same result as GrowPlain, bit for bit.
     static bool Grow(std::span<Vector3> vertices, Vector3 contact, float rangePercentage, float speed);
 
+    // The same as Grow for the listed vertices only (all of them when `all`), each treated exactly
+    // as Grow treats it: a caller that knows which vertices lie far outside the range may skip them.
+    static bool GrowListed(std::span<Vector3> vertices, std::span<const int> listed, bool all,
+                           Vector3 contact, float rangePercentage, float speed);
+
+    // Whether Grow skips vertices by the cone test for this contact, range and speed (otherwise it
+    // asks the rule of every vertex).
+    static bool ConeTestApplies(Vector3 contact, float rangePercentage, float speed);
+
     // Degrees beyond the growth range within which Grow still asks GrowVertex: far more than the
     // rounding of either angle test, far less than the range itself.
     static constexpr float kMarginDegrees = 0.5f;

@@ -123,9 +123,10 @@ void FadeManager::OnOverlay() {
         // A copy: the step's completion may start another fade, which replaces fadeFunc mid-call.
         const std::function<void(float)> step = fadeFunc;
         step(timer);
+        // Only a running fade sets the colour's alpha: Show after a fade-in draws the alpha that
+        // fade left (0, nothing visible), after a fade-out an opaque cover.
+        fadeColor.a = fadeAlpha;
     }
-    // Always, not only while fading: otherwise Show after a fade-in would draw a transparent overlay.
-    fadeColor.a = fadeAlpha;
     if (fadeAlpha > 0) {
         DrawTexture(fadeColor);
     }

@@ -125,7 +125,9 @@ TEST_F(SnowballCourseTest, TheRandomSegmentsDifferInCurveSlopeAndLength) {
     EXPECT_GE(banked, 1);
     EXPECT_GE(curved, 2);
     EXPECT_GE(withPatches, 2);
-    EXPECT_LT(withPatches, static_cast<int>(templates.size()));
+    // The snow down the middle of every random segment is packed bare: a ball that never steers
+    // gathers less than one that keeps to the deep snow beside it.
+    EXPECT_EQ(withPatches, static_cast<int>(templates.size()));
 }
 
 TEST_F(SnowballCourseTest, EveryObstacleIsRootedInAnObstacleAndLeavesABarePatchAroundIt) {
@@ -148,6 +150,32 @@ TEST_F(SnowballCourseTest, EveryObstacleIsRootedInAnObstacleAndLeavesABarePatchA
         Step();
         EXPECT_EQ(o.GetComponent<Obstacle>()->_collider.Get(), patch) << t->name();
         DestroyImmediate(road.gameObject());
+    }
+}
+
+// The ball rolls straight through an obstacle: what it shows is ground the ball gathers nothing on,
+// lying inside its bare patch and no higher than the lowest snow around it, so nothing solid is
+// crossed.
+TEST_F(SnowballCourseTest, WhatAnObstacleShowsLiesFlatInsideItsPatchBelowTheSnowAround) {
+    const float lowestSnow = RoadManager().snowHeightMin;
+    for (const TemplateRef& t : SnowballCourse::ObstacleTemplates(BuiltInSnowballContent())) {
+        SceneObject& o = Instantiate(t, Vector3(), Quaternion::Identity());
+        const Collider* patch = o.GetComponent<Collider>();
+        ASSERT_NE(patch, nullptr) << t->name();
+        const Bounds area = patch->bounds();
+        int checked = 0;
+        for (const MeshFilter* filter : o.GetComponentsInChildren<MeshFilter>()) {
+            ASSERT_NE(filter->sharedMesh, nullptr) << t->name();
+            for (const Vector3& v : filter->sharedMesh->vertices()) {
+                const Vector3 p = filter->transform().TransformPoint(v);
+                EXPECT_LE(p.y, lowestSnow) << t->name() << " " << filter->gameObject().name;
+                EXPECT_LE(std::abs(p.x - area.center.x), area.extents.x + 1e-4f) << t->name();
+                EXPECT_LE(std::abs(p.z - area.center.z), area.extents.z + 1e-4f) << t->name();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0) << t->name() << " shows nothing";
+        DestroyImmediate(o);
     }
 }
 

@@ -47,7 +47,8 @@ protected:
         ball.transform().SetPosition(roadNode->TransformPoint(Vector3(aim, radius, -12)));
         ball.AddComponent<SphereCollider>().SetRadius(radius);
         Rigidbody& body = ball.AddComponent<Rigidbody>();
-        body.SetMass(12);
+        // As heavy as the stage makes a ball of that size at the shot.
+        body.SetMass(BuiltInSnowballContent()->avatar.shotMassPerCubicRadius * radius * radius * radius);
         body.SetVelocity(roadNode->TransformDirection(Vector3(0, 0, speed)));
         return body;
     }
@@ -156,7 +157,7 @@ TEST_F(SnowballPinsTest, APinTippedShortOfTheKnockdownAngleStandsAgainAndOnePast
 
 TEST_F(SnowballPinsTest, ABallLinedUpWithTheRackReportsRisingCountsThenOneRest) {
     Listen();
-    Shoot(0.2f);
+    Shoot(0.2f, 2.0f, 13); // the size and speed of a run that kept to the deep snow
     StepSeconds(12);
     ASSERT_FALSE(counts.empty());
     for (size_t i = 1; i < counts.size(); ++i) {

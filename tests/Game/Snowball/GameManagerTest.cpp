@@ -370,10 +370,37 @@ TEST_F(GameManagerTest, PinsThatWereHitEndTheStageThemselves) {
     GameManager& game = Build(LongRoad());
     ReachGoal();
     stage->Pins()->knockdownAction(2);
-    Step(60 * 20);
+    Step(static_cast<int>(60 * (GameManager::SettleTimeoutSeconds - 1)));
     EXPECT_EQ(game.gameState, GameState::Goal) << "waiting for the pins' rest report";
     stage->Pins()->allStopCallback();
     EXPECT_EQ(game.gameState, GameState::Result);
+}
+
+TEST_F(GameManagerTest, PinsThatNeverComeToRestStillEndTheStageAtItsResultInBoundedTime) {
+    GameManager& game = Build(LongRoad());
+    ReachGoal();
+    log.Clear();
+    // Later knock-downs do not restart the wait.
+    stage->Pins()->knockdownAction(2);
+    Step(60 * 5);
+    stage->Pins()->knockdownAction(5);
+    const Quaternion frozen = stage->camera->rotation();
+    int frames = 0;
+    for (; frames < 60 * 30 && game.gameState == GameState::Goal; ++frames) {
+        Step(1);
+    }
+    EXPECT_EQ(game.gameState, GameState::Result);
+    EXPECT_NEAR(5 + frames / 60.0f, GameManager::SettleTimeoutSeconds, 0.05f);
+    EXPECT_EQ(stage->camera->rotation(), frozen) << "the camera stays still while the pins settle";
+    EXPECT_EQ(GameDataManager::GameData().stage, 2);
+    EXPECT_TRUE(stage->resultPanel->activeSelf());
+    // A rest report that comes after all changes nothing.
+    stage->Pins()->allStopCallback();
+    Step(60);
+    EXPECT_EQ(GameDataManager::GameData().stage, 2);
+    const auto lines = log.Messages(LogLevel::Info);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[GameManager] the pins did not come to rest"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[GameManager] Result"), 1);
 }
 
 TEST_F(GameManagerTest, TheResultAdvancesAndSavesTheStageOnceHoweverOftenThePinsComeToRest) {

@@ -1,4 +1,5 @@
 #include "Game/Snowball/VertexGrowth.h"
+#include "Game/Snowball/VertexGrowthIndex.h"
 
 #include "Engine/Math/Quaternion.h"
 
@@ -101,11 +102,14 @@ struct IdentityCase {
 
 class FastGrowthTest : public ::testing::TestWithParam<IdentityCase> {};
 
-TEST_P(FastGrowthTest, GivesTheSameVerticesBitForBitAsThePlainPass) {
+TEST_P(FastGrowthTest, GivesTheSameVerticesBitForBitAsThePlainPassAsDoesTheIndex) {
     const IdentityCase& c = GetParam();
     std::mt19937 rng(1234);
     std::vector<Vector3> plain = Cloud(rng, 700);
     std::vector<Vector3> fast = plain;
+    std::vector<Vector3> indexed = plain;
+    VertexGrowthIndex index;
+    index.Build(indexed);
     std::normal_distribution<float> gauss;
     std::uniform_real_distribution<float> unit(0, 1);
     for (int step = 0; step < 3000; ++step) {
@@ -135,6 +139,11 @@ TEST_P(FastGrowthTest, GivesTheSameVerticesBitForBitAsThePlainPass) {
         ASSERT_EQ(movedPlain, movedFast) << c.name << " contact " << step;
         ASSERT_EQ(std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(Vector3)), 0)
             << c.name << " contact " << step;
+        // The index made before any growth still skips only vertices the pass leaves alone.
+        ASSERT_EQ(index.Grow(indexed, contact, c.range, c.speed), movedPlain)
+            << c.name << " contact " << step;
+        ASSERT_EQ(std::memcmp(plain.data(), indexed.data(), plain.size() * sizeof(Vector3)), 0)
+            << c.name << " contact " << step << " (indexed)";
     }
 }
 

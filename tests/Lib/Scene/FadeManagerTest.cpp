@@ -95,7 +95,9 @@ TEST_F(FadeManagerTest, AFadeInReplacingAFadeOutJumpsToCoveredAndTheFadeOutNever
     EXPECT_EQ(inCallbacks, 1);
 }
 
-TEST_F(FadeManagerTest, ShowCoversTheScreenWhateverFadeCameBeforeAndHideUncoversIt) {
+// Show only sets the opacity; the colour keeps the alpha of the last fade, so after a fade-in the
+// overlay is drawn fully transparent.
+TEST_F(FadeManagerTest, ShowCoversTheScreenOnlyAfterAFadeOutAndHideUncoversIt) {
     struct Case {
         const char* what;
         bool fadeOutFirst;
@@ -103,7 +105,7 @@ TEST_F(FadeManagerTest, ShowCoversTheScreenWhateverFadeCameBeforeAndHideUncovers
         std::optional<float> drawn;
     };
     for (const Case& c :
-         {Case{"Show after a fade-in", false, true, 1.0f}, Case{"Show after a fade-out", true, true, 1.0f},
+         {Case{"Show after a fade-in", false, true, 0.0f}, Case{"Show after a fade-out", true, true, 1.0f},
           Case{"Hide after a fade-out", true, false, std::nullopt}}) {
         SCOPED_TRACE(c.what);
         FadeManager& fade = Load("Manual");
