@@ -2,7 +2,8 @@
 // obstacle through the stage controller (as its buttons would) and taps through the rainbow road:
 // from loading the Main scene through the fights to the result and its save. The figures are
 // simulated seconds per wall second ("sim_rate") and the costliest single frame ("worst_frame_us"),
-// which is the one where a wall and its enemies are thrown.
+// which is the one where a wall and its enemies are thrown. "cpu_sim_rate" and "worst_frame_cpu_us" are
+// the same figures on the frames' processor time, which a loaded machine disturbs less.
 #include "App/Assets/GameSounds.h"
 #include "App/Modes/RunnerMode.h"
 #include "App/Scenes/MainScene.h"
@@ -29,10 +30,18 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace pelto {
 namespace {
+
+// This thread's processor time: on a shared machine a frame's wall time also counts the waits for a core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 WeaponType RightWeapon(const Obstacle& o) {
     if (dynamic_cast<const ObstacleWall*>(&o)) {
@@ -76,7 +85,7 @@ void BM_WholeRunnerStage(benchmark::State& state) {
     GameSounds::RegisterAll();
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pelto-runner-bench-" + std::to_string(getpid()));
-    double simSeconds = 0, frames = 0, worst = 0;
+    double simSeconds = 0, frames = 0, worst = 0, worstCpu = 0, cpu = 0;
     int stages = 0, results = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,7 +116,11 @@ void BM_WholeRunnerStage(benchmark::State& state) {
                     Play(*m, n);
                 }
                 const auto start = std::chrono::steady_clock::now();
+                const double startCpu = ThreadSeconds();
                 engine.Frame();
+                const double frameCpu = ThreadSeconds() - startCpu;
+                cpu += frameCpu;
+                worstCpu = std::max(worstCpu, frameCpu);
                 worst = std::max(
                     worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
                 ++n;
@@ -126,11 +139,20 @@ void BM_WholeRunnerStage(benchmark::State& state) {
     state.counters["sim_rate"] = benchmark::Counter(simSeconds, benchmark::Counter::kIsRate);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     state.counters["worst_frame_us"] = benchmark::Counter(worst * 1e6);
+    // The same on this thread's processor time, frames only (loading and saving between them left out).
+    state.counters["cpu_sim_rate"] = benchmark::Counter(cpu > 0 ? simSeconds / cpu : 0);
+    state.counters["worst_frame_cpu_us"] = benchmark::Counter(worstCpu * 1e6);
     if (results != stages) {
         state.SkipWithError("a stage was not cleared");
     }
 }
-BENCHMARK(BM_WholeRunnerStage)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_WholeRunnerStage)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 } // namespace
 } // namespace pelto
