@@ -3,7 +3,8 @@
 // from loading the Main scene through the fights to the result and its save. The figures are
 // simulated seconds per wall second ("sim_rate") and the costliest single frame ("worst_frame_us"),
 // which is the one where a wall and its enemies are thrown. "cpu_sim_rate" and "worst_frame_cpu_us" are
-// the same figures on the frames' processor time, which a loaded machine disturbs less.
+// the same figures on the frames' processor time, which a loaded machine disturbs less;
+// "worst_play_frame_cpu_us" leaves out the stage's first frame and the last one, which saves.
 #include "App/Assets/GameSounds.h"
 #include "App/Modes/RunnerMode.h"
 #include "App/Scenes/MainScene.h"
@@ -85,7 +86,7 @@ void BM_WholeRunnerStage(benchmark::State& state) {
     GameSounds::RegisterAll();
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pelto-runner-bench-" + std::to_string(getpid()));
-    double simSeconds = 0, frames = 0, worst = 0, worstCpu = 0, cpu = 0;
+    double simSeconds = 0, frames = 0, worst = 0, worstCpu = 0, worstPlay = 0, cpu = 0;
     int stages = 0, results = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -110,6 +111,7 @@ void BM_WholeRunnerStage(benchmark::State& state) {
             }
             int64_t n = 0;
             StageManager* m = nullptr;
+            double lastCpu = 0, worstBeforeLast = 0;
             while (n < 60 * 180 && !(m && m->result)) {
                 m = engine.FindObjectOfType<StageManager>();
                 if (m) {
@@ -120,11 +122,16 @@ void BM_WholeRunnerStage(benchmark::State& state) {
                 engine.Frame();
                 const double frameCpu = ThreadSeconds() - startCpu;
                 cpu += frameCpu;
+                if (n > 1) {
+                    worstBeforeLast = std::max(worstBeforeLast, lastCpu);
+                }
+                lastCpu = frameCpu;
                 worstCpu = std::max(worstCpu, frameCpu);
                 worst = std::max(
                     worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
                 ++n;
             }
+            worstPlay = std::max(worstPlay, worstBeforeLast);
             results += m && m->result && *m->result != Result::Failure ? 1 : 0;
             ++stages;
             frames += static_cast<double>(n);
@@ -142,6 +149,8 @@ void BM_WholeRunnerStage(benchmark::State& state) {
     // The same on this thread's processor time, frames only (loading and saving between them left out).
     state.counters["cpu_sim_rate"] = benchmark::Counter(cpu > 0 ? simSeconds / cpu : 0);
     state.counters["worst_frame_cpu_us"] = benchmark::Counter(worstCpu * 1e6);
+    // Leaving out the first frame (the stage starting) and the last (the result, saved to disk).
+    state.counters["worst_play_frame_cpu_us"] = benchmark::Counter(worstPlay * 1e6);
     if (results != stages) {
         state.SkipWithError("a stage was not cleared");
     }
