@@ -483,6 +483,7 @@ void Ragdoll::BuildHumanoid(Transform& figure) {
 void Ragdoll::SetActive(bool limp) {
     limp_ = limp;
     settled_ = 0;
+    rested_ = false;
     for (const Ref<Rigidbody>& r : bodies_) {
         if (Rigidbody* body = r.Get()) {
             body->SetIsKinematic(!limp);
@@ -509,6 +510,7 @@ void Ragdoll::FixedUpdate() {
     }
     if (!limp) {
         settled_ = 0;
+        rested_ = false;
         return;
     }
     float speed = 0, spin = 0;
@@ -523,19 +525,31 @@ void Ragdoll::FixedUpdate() {
             awake = awake || !body->IsSleeping();
         }
     }
-    if (!awake || speed > kSettleSpeed || spin > kSettleSpin) {
+    if (!awake) {
         settled_ = 0;
         return;
     }
-    settled_ += static_cast<float>(engine().time().fixedStep);
-    if (settled_ >= kSettleSeconds) {
-        for (const Ref<Rigidbody>& r : bodies_) {
-            if (Rigidbody* body = r.Get(); body && !body->isKinematic()) {
-                body->Sleep();
-            }
-        }
+    if (speed > kSettleSpeed || spin > kSettleSpin) {
         settled_ = 0;
+        rested_ = false;
+        return;
     }
+    // Once at rest, a figure woken while still goes straight back to sleep: two figures lying on
+    // each other and settling out of step would otherwise wake each other for good (the library
+    // wakes a sleeper touching anything awake).
+    if (!rested_) {
+        settled_ += static_cast<float>(engine().time().fixedStep);
+        if (settled_ < kSettleSeconds) {
+            return;
+        }
+    }
+    for (const Ref<Rigidbody>& r : bodies_) {
+        if (Rigidbody* body = r.Get(); body && !body->isKinematic()) {
+            body->Sleep();
+        }
+    }
+    settled_ = 0;
+    rested_ = true;
 }
 
 float Ragdoll::totalMass() const {

@@ -53,7 +53,8 @@ private:
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Joint>> joints_;
     bool limp_ = false;
-    float settled_ = 0; // how long the limp body has been nearly still
+    float settled_ = 0;   // how long the limp body has been nearly still
+    bool rested_ = false; // put to sleep once, and not moved hard since
 };
 
 } // namespace pelto

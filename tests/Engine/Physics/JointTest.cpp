@@ -269,6 +269,32 @@ TEST_F(JointTest, AJointHoldsThroughItsBodySwitchingKinematicAndBack) {
     EXPECT_NEAR(joint.angle(), 60, 3);
 }
 
+// A kinematic body with no collider at all still holds what hangs from it, and carries it along.
+TEST_F(JointTest, ARodHangsFromAShapelessKinematicBodyAndFollowsItWhenItMoves) {
+    auto& hook = SceneObject::Create("Hook");
+    hook.transform().SetPosition(Vector3(0, 2, 0));
+    hook.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& rod = Rod("Rod", Vector3(0, 2, 0), true);
+    auto& joint = rod.AddComponent<HingeJoint>();
+    joint.connectedBody = Ref<Rigidbody>(hook.GetComponent<Rigidbody>());
+    StepSeconds(1);
+    EXPECT_TRUE(joint.holding());
+    EXPECT_NEAR(rod.transform().position().y, 2, 0.01f) << "it fell from the hook";
+    for (int i = 1; i <= 60; ++i) {
+        hook.transform().SetPosition(Vector3(0, 2, static_cast<float>(i) * 0.02f));
+        Step();
+    }
+    StepSeconds(1);
+    EXPECT_LT(Distance(joint.WorldAnchor(), joint.ConnectedWorldAnchor()), 0.01f);
+    EXPECT_NEAR(rod.transform().position().z, 1.2f, 0.02f) << "it stayed behind";
+    // Let go of it (both kinematic, nothing to hold), then dynamic again: it hangs on.
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    Step(3);
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(false);
+    StepSeconds(1);
+    EXPECT_NEAR(rod.transform().position().y, 2, 0.01f);
+}
+
 TEST_F(JointTest, AJointAddedBetweenMovingBodiesHoldsThemAsTheyStandThen) {
     auto& a = Box("A", Vector3(0, 5, 0), Vector3(0.3f, 0.3f, 0.3f));
     a.AddComponent<Rigidbody>();

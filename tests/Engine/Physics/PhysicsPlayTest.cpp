@@ -289,6 +289,34 @@ TEST_F(PhysicsPlayTest, AKinematicBodyFollowsItsNodeAndPushesDynamicBodiesAside)
     EXPECT_NE(hit.collider.Get(), plough.GetComponent<BoxCollider>()) << "the crate stands in front of it";
 }
 
+// A body without a shape (its colliders off) is carried along for nothing until a collider comes on.
+TEST_F(PhysicsPlayTest, AKinematicBodyWhoseColliderIsOffPassesThroughAndPushesOnceItIsOn) {
+    Floor();
+    auto& crate = Box("Crate", Vector3(0, 0.5f, 2), Vector3(1, 1, 1));
+    crate.AddComponent<Rigidbody>().SetMass(1);
+    auto& plough = Box("Plough", Vector3(0, 0.5f, 0), Vector3(2, 1, 0.5f));
+    plough.GetComponent<BoxCollider>()->SetEnabled(false);
+    plough.AddComponent<Rigidbody>().SetIsKinematic(true);
+    const auto sweep = [this, &plough](float from, float to) {
+        for (int i = 1; i <= 80; ++i) {
+            plough.transform().SetPosition(Vector3(0, 0.5f, from + (to - from) * static_cast<float>(i) / 80));
+            Step();
+        }
+    };
+    sweep(0, 4);
+    EXPECT_NEAR(crate.transform().position().z, 2, 0.01f) << "a shapeless body pushed the crate";
+    sweep(4, 0);
+    plough.GetComponent<BoxCollider>()->SetEnabled(true);
+    sweep(0, 4);
+    EXPECT_GT(crate.transform().position().z, 4 + 0.25f + 0.5f - 0.05f) << "the crate was pushed ahead";
+    // And off again once the crate has slid to a stop: it passes through where the crate lies.
+    StepSeconds(2);
+    plough.GetComponent<BoxCollider>()->SetEnabled(false);
+    const float lies = crate.transform().position().z;
+    sweep(4, lies + 3);
+    EXPECT_NEAR(crate.transform().position().z, lies, 0.05f);
+}
+
 TEST_F(PhysicsPlayTest, LayersThatIgnoreEachOtherPassThrough) {
     Layers::Define(8, "Ghost");
     Floor();

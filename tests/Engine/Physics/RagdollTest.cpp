@@ -294,6 +294,43 @@ TEST_P(RagdollSleepTest, AThrownBodyFallsAsleepOnceItSettlesHoweverItWentLimp) {
     EXPECT_LT(Fastest(r), 0.5f);
 }
 
+// Figures coming to rest on one another, each in its own time, must not keep each other awake.
+TEST_F(RagdollTest, FiguresPiledOnEachOtherFallAsleepAndStayAsleep) {
+    Floor(40);
+    std::vector<Ragdoll*> pile;
+    for (int k = 0; k < 3; ++k) {
+        Ragdoll& r = Figure(Vector3(0.15f * static_cast<float>(k), 0.3f + 0.5f * static_cast<float>(k), 0));
+        r.transform().SetRotation(
+            Quaternion::AngleAxis(90.0f + 20.0f * static_cast<float>(k), Vector3::Right()));
+        pile.push_back(&r);
+    }
+    Step(2);
+    for (Ragdoll* r : pile) {
+        r->SetActive(true);
+    }
+    const auto asleep = [&pile] {
+        for (const Ragdoll* r : pile) {
+            for (const Ref<Rigidbody>& b : r->bodies()) {
+                if (!b->IsSleeping()) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const double frame = E().options().fixedFrameSeconds;
+    int frames = 0;
+    while (!asleep() && frames * frame < 6) {
+        Step();
+        ++frames;
+    }
+    ASSERT_TRUE(asleep()) << "still awake after 6 s";
+    for (int i = 0; i < 120; ++i) {
+        Step();
+        ASSERT_TRUE(asleep()) << "woke again " << i << " frames later";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, RagdollSleepTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? std::string("ThroughItsRagdoll") : std::string("BodyByBody");

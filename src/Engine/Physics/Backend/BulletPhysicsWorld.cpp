@@ -183,6 +183,10 @@ struct BodySlot {
     bool posesChanged = false;
     bool built = false;
     bool kinematic = false;
+    // A kinematic body with no shape of its own touches nothing: it stays out of the library's world
+    // (which would move and box it every step) unless a joint ties it to a dynamic body.
+    bool inWorld = false;
+    uint64_t heldInSync = 0; // the sync that last found such a joint
     uint64_t seenSettings = 0;
     uint64_t seenPose = 0; // the node's change version as last seen
     // The body's frame (centre of mass, principal axes) in its node's frame.
@@ -369,7 +373,7 @@ struct PhysicsWorld::Impl {
             s->collider->slot_ = nullptr;
         }
         for (auto& b : bodies) {
-            if (b->rb && b->built) {
+            if (b->rb && b->inWorld) {
                 world.removeRigidBody(b->rb.get());
             }
             b->body->slot_ = nullptr;
@@ -398,6 +402,7 @@ struct PhysicsWorld::Impl {
     bool orderChanged = true;
     std::vector<BodySlot*> writeOrder;
     uint64_t matrixVersion = 0;
+    uint64_t syncs = 0;
     // The newest node change the last sync had seen, and whether a collider's geometry changed since.
     uint64_t syncedNodes = 0;
     bool anyDirty = false;
@@ -666,8 +671,9 @@ struct PhysicsWorld::Impl {
 
     void Rebuild(BodySlot& b) {
         Rigidbody& r = *b.body;
-        if (b.built) {
+        if (b.inWorld) {
             world.removeRigidBody(b.rb.get());
+            b.inWorld = false;
         }
         const bool kinematic = r.isKinematic();
         const MassProperties mass = r.Mass();
@@ -768,14 +774,57 @@ struct PhysicsWorld::Impl {
         b.tag.body = &b;
         b.tag.dynamic = !kinematic;
         rb.setUserPointer(&b.tag);
-        world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-        ApplyGravity(b); // adding a dynamic body hands it the world's gravity
         b.built = true;
         b.kinematic = kinematic;
+        if (!Idle(b)) {
+            world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+            b.inWorld = true;
+        }
+        ApplyGravity(b); // adding a dynamic body hands it the world's gravity
         b.membersChanged = false;
         b.posesChanged = false;
         b.seenSettings = r.settingsVersion_;
         ++b.generation;
+    }
+
+    bool Idle(const BodySlot& b) const { return b.kinematic && b.children.empty() && b.heldInSync != syncs; }
+
+    // Idle bodies leave the library's world and busy ones come back, without a rebuild.
+    void Admit(BodySlot& b) {
+        const bool idle = Idle(b);
+        if (idle == b.inWorld) {
+            btRigidBody& rb = *b.rb;
+            if (idle) {
+                world.removeRigidBody(&rb);
+            } else {
+                // Back where its node is, with no motion carried over from where it left.
+                rb.setInterpolationWorldTransform(rb.getWorldTransform());
+                rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+                world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+            }
+            b.inWorld = !idle;
+        }
+    }
+
+    // Marks the kinematic bodies a live joint ties to a dynamic one.
+    void MarkHeld() {
+        ++syncs;
+        for (auto& jp : joints) {
+            Joint& joint = *jp->joint;
+            if (joint.broken_ || joint.released_) {
+                continue;
+            }
+            Rigidbody* own = jp->ownBody.Get();
+            if (!own) {
+                own = joint.GetComponent<Rigidbody>();
+            }
+            Rigidbody* other = joint.connectedBody.Get();
+            if (own && other && own->slot_ && other->slot_ && own->isKinematic() != other->isKinematic()) {
+                own->slot_->heldInSync = syncs;
+                other->slot_->heldInSync = syncs;
+            }
+        }
     }
 
     void ApplyGravity(BodySlot& b) {
@@ -799,7 +848,9 @@ struct PhysicsWorld::Impl {
             rb.setInterpolationWorldTransform(frame);
             rb.activate(true);
         }
-        world.updateSingleAabb(&rb);
+        if (b.inWorld) {
+            world.updateSingleAabb(&rb);
+        }
     }
 
     // The parts placed anew in the compound at the frame the body was last built with (its centre
@@ -927,16 +978,20 @@ struct PhysicsWorld::Impl {
             }
         }
 
+        MarkHeld();
         for (auto& bp : bodies) {
             BodySlot& b = *bp;
             Rigidbody& r = *b.body;
             const uint64_t version = r.transform().changeVersion();
             if (!b.built || b.membersChanged || r.settingsVersion_ != b.seenSettings || refilter) {
                 Rebuild(b);
-            } else if (b.posesChanged) {
-                Repose(b);
-            } else if (version != b.seenPose) {
-                PlaceBody(b);
+            } else {
+                if (b.posesChanged) {
+                    Repose(b);
+                } else if (version != b.seenPose) {
+                    PlaceBody(b);
+                }
+                Admit(b);
             }
             b.seenPose = version;
             PushRequests(b);
@@ -1805,7 +1860,7 @@ void PhysicsWorld::Detach(Rigidbody& body) {
             w.Unmake(*j);
         }
     }
-    if (b->built) {
+    if (b->inWorld) {
         w.world.removeRigidBody(b->rb.get());
     }
     for (auto& s : w.colliders) {
