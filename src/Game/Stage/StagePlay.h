@@ -33,6 +33,10 @@ struct StagePlay {
     std::function<void(SceneObject& controller)> addBot;
     // The stage's state and the mode's summary fields, read from the scene at the end of the run.
     std::function<StageReport(const Engine& engine)> report;
+    // A short account of the stage as it stands (state, positions, counts, hit points), taken every
+    // so many frames of a recorded play: a replay compares it to find the frame where it first went
+    // another way. Floats go in whole, since a replay must match bit for bit.
+    std::function<std::vector<SummaryField>(const Engine& engine)> digest;
 };
 
 } // namespace pelto
