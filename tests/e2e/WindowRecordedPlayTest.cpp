@@ -63,5 +63,26 @@ TEST(WindowRecordedPlayTest, APlayByHandInAWindowReplaysHeadlessToTheSameResult)
     EXPECT_EQ(Summary(replay.out), played);
 }
 
+// The other way round: the bot's headless start of a stage, watched again in a window.
+TEST(WindowRecordedPlayTest, AHeadlessRecordingReplaysInAWindowToTheSameResult) {
+    if (!std::filesystem::exists(XvfbRun)) {
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    }
+    test::TempDir dir;
+    const auto file = dir.path() / "play.jsonl";
+    auto r =
+        RunProcess(PELTO_BINARY, {"--headless", "--bot", "--summary", "--frames", "240", "--seed", "3",
+                                  "--data-dir", (dir.path() / "data").string(), "--record", file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json recorded = Summary(r.out);
+    ASSERT_EQ(recorded["state"], "Running");
+
+    auto replay = RunProcess(XvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", PELTO_BINARY, "--replay",
+                                       file.string(), "--summary"});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_NE(replay.err.find("window 540x960"), std::string::npos) << "it was a window\n" << replay.err;
+    EXPECT_EQ(Summary(replay.out), recorded);
+}
+
 } // namespace
 } // namespace pelto
