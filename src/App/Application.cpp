@@ -6,6 +6,9 @@
 #include "App/DataFolder.h"
 #include "App/GameWindow.h"
 #include "App/Modes/GameModes.h"
+#include "App/Recording/PlayRecorder.h"
+#include "App/Recording/PlayReplayer.h"
+#include "App/Recording/ReplayFolder.h"
 #include "App/RunProfile.h"
 #include "App/SaveCommand.h"
 #include "App/Scenes/MainScene.h"
@@ -17,6 +20,7 @@
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/FrameRenderer.h"
 #include "Engine/Render/RenderState.h"
+#include "Game/BuildSettings.h"
 #include "Game/Data/GameData.h"
 #include "Game/Data/GameDataManager.h"
 #include "Game/Stage/StageModeRegistry.h"
@@ -102,12 +106,17 @@ std::string StoredStageMode(const StageModeRegistry& modes, const std::filesyste
 } // namespace
 
 int RunApplication(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunApplication(args, out, err, ApplicationHooks{});
+}
+
+int RunApplication(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const ApplicationHooks& hooks) {
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
         err << "pelto: " << parsed.error << "\n\n" << Usage();
         return 2;
     }
-    const CommandLine& cl = parsed.options;
+    CommandLine& cl = parsed.options;
     if (cl.help) {
         out << Usage();
         return 0;
@@ -119,13 +128,56 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         return RunTimeCommand(cl.servers, cl.timeoutMs, out, err);
     }
 
+    // A replay runs as its recording says, from the data it started with, in a folder of its own.
+    std::optional<PlayRecording> replay;
+    std::optional<ReplayFolder> replayFolder;
+    if (!cl.replay.empty()) {
+        try {
+            replay = PlayRecording::Read(cl.replay);
+            replayFolder.emplace(cl.dataDir, replay->files);
+        } catch (const std::exception& e) {
+            err << "pelto: " << e.what() << "\n";
+            return 1;
+        }
+        cl.seed = replay->seed;
+        cl.fixedDt = replay->frameSeconds;
+        cl.fixedDtGiven = true;
+        cl.width = replay->width;
+        cl.height = replay->height;
+        cl.tunes = replay->tunes;
+        cl.frames = replay->frames;
+        if (replay->game != build::AppVersion) {
+            Log::Warningf("{} was recorded by pelto {}; this is {}, which may play it otherwise", cl.replay,
+                          replay->game, build::AppVersion);
+        }
+    }
+
     std::filesystem::path dataFolder;
     try {
-        dataFolder = ResolveDataFolder(cl.dataDir);
+        dataFolder = replayFolder ? replayFolder->path() : ResolveDataFolder(cl.dataDir);
         std::filesystem::create_directories(dataFolder);
     } catch (const std::exception& e) {
         err << "pelto: cannot use the data folder '" << dataFolder.string() << "': " << e.what() << "\n";
         return 1;
+    }
+    // What a recording starts from is taken before anything of the run can change it; a file that
+    // could not be written at the end would lose the whole play, so its folder is checked now.
+    std::vector<PlayRecording::File> startFiles;
+    if (!cl.record.empty() && cl.save == SaveCommand::None) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(cl.record, ec).parent_path();
+        if (ec || !std::filesystem::is_directory(folder, ec)) {
+            err << "pelto: cannot record to '" << cl.record << "': the folder '" << folder.string()
+                << "' does not exist\n";
+            return 1;
+        }
+        try {
+            startFiles = PlayRecording::SnapshotDataFolder(dataFolder);
+        } catch (const std::exception& e) {
+            err << "pelto: cannot record the data folder '" << dataFolder.string() << "': " << e.what()
+                << "\n";
+            return 1;
+        }
     }
 
     if (cl.save != SaveCommand::None) {
@@ -133,8 +185,18 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const StageModeRegistry& modes = GameModes();
     std::string modeName;
+    if (replay) {
+        const StageMode* recorded = modes.Find(replay->mode);
+        if (!recorded || !recorded->play) {
+            err << "pelto: " << cl.replay << ": the recording is of the '" << replay->mode
+                << "' stage mode, which this build cannot play (it plays " << modes.Names(", ", true)
+                << ")\n";
+            return 1;
+        }
+        modeName = replay->mode;
+    }
     try {
-        modeName = cl.stage ? *cl.stage : StoredStageMode(modes, dataFolder);
+        modeName = !modeName.empty() ? modeName : cl.stage ? *cl.stage : StoredStageMode(modes, dataFolder);
     } catch (const std::exception& e) {
         err << "pelto: cannot read the stored stage mode in '" << dataFolder.string() << "': " << e.what()
             << "\n";
@@ -160,6 +222,11 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     // The mode is known only now when it was the stored one, and the ranges only with its content.
     for (const std::string& text : cl.tunes) {
         if (std::string error = mode.play->checkTunable(text, content.get()); !error.empty()) {
+            if (replay) {
+                err << "pelto: " << cl.replay << ": the tuning " << text << " cannot be played: " << error
+                    << "\n";
+                return 1;
+            }
             err << "pelto: --tune " << text << ": " << error << " (the " << mode.name << " stage)\n\n"
                 << Usage();
             return 2;
@@ -197,7 +264,8 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     std::vector<std::string> timeServers;
     std::optional<bool> internetReachable;
     try {
-        timeServers = ResolveTimeServers(cl.servers, windowed);
+        // A replay cannot play the network's answers back; it asks nothing unless told.
+        timeServers = ResolveTimeServers(cl.servers, windowed && !replay);
         internetReachable = ForcedInternetReachable();
     } catch (const std::invalid_argument& e) {
         err << "pelto: " << e.what() << "\n";
@@ -206,12 +274,14 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
 
     EngineOptions options;
     // A window runs on the wall clock unless a frame length was asked for; headless frames are fixed.
-    options.fixedFrameSeconds = windowed && !cl.fixedDtGiven ? 0.0 : cl.fixedDt;
+    // A window's run that is recorded has fixed frames too: a replay must get the same frame lengths.
+    options.fixedFrameSeconds = windowed && !cl.fixedDtGiven && cl.record.empty() ? 0.0 : cl.fixedDt;
     options.seed = cl.seed;
     options.dataFolder = dataFolder;
     options.audio = !cl.audio.empty() ? cl.audio : windowed ? "default" : "null";
-    options.screenWidth = windowed ? window->Width() : cl.width;
-    options.screenHeight = windowed ? window->Height() : cl.height;
+    // A replay's screen is the recording's; its window follows the screen, not the other way round.
+    options.screenWidth = windowed && !replay ? window->Width() : cl.width;
+    options.screenHeight = windowed && !replay ? window->Height() : cl.height;
     // The start-up settings (frame rate, single touch) run when the engine is made.
     InitializeEngineSettings::Install();
     InitializeEditorChecker::Install();
@@ -220,7 +290,10 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     Network::SetInternetReachable(internetReachable);
     std::optional<GameWindow> gameWindow;
     if (window) {
-        gameWindow.emplace(engine, std::move(window), windowed);
+        gameWindow.emplace(engine, std::move(window),
+                           !windowed ? GameWindow::Use::Pictures
+                           : replay  ? GameWindow::Use::Watch
+                                     : GameWindow::Use::Play);
     }
     // The record and the storage files belong to this run's data folder.
     PeltoStorageManager::Reset();
@@ -232,10 +305,34 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     sceneOptions.tunes = cl.tunes;
     sceneOptions.content = content;
     sceneOptions.assets = ResolveAssetsFolder(cl.assets);
-    sceneOptions.askBeforeQuit = windowed;
+    sceneOptions.askBeforeQuit = replay ? replay->askBeforeQuit : windowed;
     const std::shared_ptr<StageProgression> progression =
         RegisterMainScene(engine.scenes(), modes, sceneOptions);
     const int stageBefore = progression->Stage();
+    std::optional<PlayRecorder> recorder;
+    std::optional<PlayReplayer> replayer;
+    if (!cl.record.empty()) {
+        PlayRecording start;
+        start.game = build::AppVersion;
+        start.mode = mode.name;
+        start.stage = stageBefore;
+        start.seed = cl.seed;
+        start.frameSeconds = options.fixedFrameSeconds;
+        start.width = options.screenWidth;
+        start.height = options.screenHeight;
+        start.tunes = cl.tunes;
+        start.askBeforeQuit = sceneOptions.askBeforeQuit;
+        start.files = std::move(startFiles);
+        recorder.emplace(engine, std::move(start), mode.play->digest);
+    }
+    if (replay) {
+        if (stageBefore != replay->stage) {
+            err << "pelto: " << cl.replay << ": the data it keeps starts at stage " << stageBefore
+                << ", but it was recorded at stage " << replay->stage << "\n";
+            return 1;
+        }
+        replayer.emplace(engine, *replay, mode.play->digest);
+    }
     engine.scenes().LoadScene("Main");
 
     interrupted = false;
@@ -244,7 +341,11 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = 0;
     RunProfile profile;
+    Window* playedWindow = windowed && !replay ? &gameWindow->window() : nullptr;
     auto frame = [&] {
+        if (hooks.beforeFrame) {
+            hooks.beforeFrame(frames, engine, playedWindow);
+        }
         engine.Frame();
         ++frames;
         if (cl.profile) {
@@ -255,6 +356,8 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     while (!engine.quitRequested() && !interrupted && (!cl.frames || frames < *cl.frames)) {
         frame();
     }
+    // Before a screenshot's frame, which the recording does not have.
+    const bool replayedAsRecorded = !replayer || replayer->Finish(frames);
     std::string screenshotError;
     if (!cl.screenshot.empty()) {
         screenshotError = TakeScreenshot(cl.screenshot, *gameWindow, frame);
@@ -262,6 +365,14 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    std::string recordError;
+    if (recorder) {
+        try {
+            recorder->Finish(frames, cl.record);
+        } catch (const std::exception& e) {
+            recordError = std::string("the recording could not be written: ") + e.what();
+        }
+    }
 
     if (cl.profile) {
         out << profile.ToJson(gameWindow ? gameWindow->window().RendererName() : "none") << std::endl;
@@ -286,6 +397,15 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (!screenshotError.empty()) {
         err << "pelto: " << screenshotError << "\n";
+        return 1;
+    }
+    if (!recordError.empty()) {
+        err << "pelto: " << recordError << "\n";
+        return 1;
+    }
+    if (!replayedAsRecorded) {
+        err << "pelto: " << cl.replay << ": the replay went another way than the recording at "
+            << replayer->divergence() << "\n";
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "Engine/Net/Network.h"
 #include "Game/Stage/StageModeRegistry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -67,6 +68,10 @@ std::string Usage(const StageModeRegistry& modes) {
         "] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
         "             [--data-dir DIR] [--size WxH] [--bot] [--summary] [--screenshot FILE] [--profile]\n"
         "             [--audio null|wave:FILE] [--tune NAME=VALUE] [--assets DIR] [--servers H[:P],...]\n"
+        "             [--record FILE]\n"
+        "       pelto --replay FILE [--headless] [--data-dir DIR] [--summary] [--screenshot FILE] "
+        "[--profile]\n"
+        "             [--audio null|wave:FILE] [--assets DIR]\n"
         "       pelto save show|export|import TEXT [--stage MODE] [--data-dir DIR]\n"
         "       pelto course N\n"
         "       pelto time [--servers H[:P],...] [--timeout MS]\n"
@@ -89,7 +94,7 @@ std::string Usage(const StageModeRegistry& modes) {
         "  --summary        print one JSON line describing the run as the last line at exit; \"saved\" is\n"
         "                   true when the stage reached its result and its progress was saved\n"
         "  --screenshot F   after the last of --frames (or when the run ends sooner), draw one more frame\n"
-        "                   and write it to the PNG file F; headless too (needs --frames)\n"
+        "                   and write it to the PNG file F; headless too (needs --frames, or --replay)\n"
         "  --profile        print the frame rate and the cost of a frame by part as one JSON line at exit\n"
         "  --audio OUT      null: no sound; wave:FILE: record what is played to a WAVE file, in real\n"
         "                   time (default: the sound device in a window, null headless)\n"
@@ -112,6 +117,13 @@ std::string Usage(const StageModeRegistry& modes) {
         usage += line + "\n";
     }
     usage +=
+        "  --record FILE    write the play to FILE at the end of the run (also when the window is closed):\n"
+        "                   the mode, stage, seed, frame length, screen size, tuning, the data folder as it\n"
+        "                   was, every input and a digest of the stage every 60 frames; a window's run\n"
+        "                   then has fixed frames too (--fixed-dt, else 1/60 s)\n"
+        "  --replay FILE    play a recording back as it was recorded, from the data it started with (in a\n"
+        "                   fresh folder that is removed after, or in --data-dir DIR, which must be empty);\n"
+        "                   exits 1 at the first digest that differs, saying at which frame and in what\n"
         "  --assets DIR     the folder of the stage modes' content assets (default $PELTO_ASSETS, else the\n"
         "                   build's own)\n"
         "  --servers LIST   the time servers the clock is checked against, comma-separated, each host or\n"
@@ -226,6 +238,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
             return true;
         };
         std::string v;
+        o.given.push_back(a);
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--headless") {
@@ -297,8 +310,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
                 return fail(error);
             }
             o.servers = v;
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v) || v.empty() || v.rfind("--", 0) == 0) {
+                return fail(a + " needs a file name");
+            }
+            (a == "--record" ? o.record : o.replay) = v;
         } else {
             return fail("unknown argument '" + a + "'");
+        }
+    }
+    if (!o.replay.empty()) {
+        for (const char* flag : {"--record", "--stage", "--seed", "--fixed-dt", "--size", "--tune", "--bot",
+                                 "--frames", "--servers"}) {
+            if (std::find(o.given.begin(), o.given.end(), flag) != o.given.end()) {
+                return fail(std::string(flag) +
+                            " does not go with --replay: the recording says how the run goes");
+            }
         }
     }
     // A mode that is not built has no tunables to check against; its run is refused anyway. The
@@ -338,7 +365,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
             return fail("--tune " + text + ": " + error);
         }
     }
-    if (!o.screenshot.empty() && !o.frames) {
+    if (!o.screenshot.empty() && !o.frames && o.replay.empty()) {
         return fail("--screenshot needs --frames N: the picture is of the frame after the last one");
     }
     return result;

@@ -50,6 +50,13 @@ struct CommandLine {
     std::optional<std::string> servers;
     // `pelto time`'s first-round time-out per server, in milliseconds.
     int timeoutMs = 3000;
+    // Write the play to this file at the end of the run; empty for none.
+    std::string record;
+    // Play this recording back; empty for none. The recording gives the mode, seed, frame length,
+    // screen size, tuning and starting data, so the flags that set those do not go with it.
+    std::string replay;
+    // Which flags were given, for the ones that do not go with --replay.
+    std::vector<std::string> given;
 };
 
 struct ParseResult {

@@ -6,10 +6,13 @@
 
 namespace pelto {
 
-GameWindow::GameWindow(Engine& engine, std::unique_ptr<Window> window, bool played)
+GameWindow::GameWindow(Engine& engine, std::unique_ptr<Window> window, Use use)
     : engine_(engine), window_(std::move(window)), renderer_(FrameRenderer::Create(*window_)) {
-    if (played) {
+    if (use == Use::Play) {
         inputHook_ = engine_.AddHook(FramePhase::Platform, [this] { window_->PumpEvents(engine_); });
+        StartDrawing();
+    } else if (use == Use::Watch) {
+        inputHook_ = engine_.AddHook(FramePhase::Platform, [this] { window_->WatchEvents(engine_); });
         StartDrawing();
     }
 }

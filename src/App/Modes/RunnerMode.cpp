@@ -6,6 +6,8 @@
 #include "App/Scenes/RunnerTuning.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
+#include "Game/Runner/Enemy.h"
 #include "Game/Runner/ObstacleGoal.h"
 #include "Game/Runner/Player.h"
 #include "Game/Runner/Result.h"
@@ -66,6 +68,38 @@ StageMode RunnerMode::Mode() {
         report.state = manager && manager->result ? ToString(*manager->result) : "Playing";
         report.fields.push_back({"hp", HpAtGoal(manager)});
         return report;
+    };
+    play.digest = [](const Engine& engine) {
+        const StageManager* manager = engine.FindObjectOfType<StageManager>();
+        std::vector<SummaryField> digest;
+        digest.push_back({"state", manager && manager->result ? ToString(*manager->result) : "Playing"});
+        if (!manager) {
+            return digest;
+        }
+        digest.push_back({"obstacleIndex", int64_t{manager->obstacleIndex}});
+        if (const Player* player = manager->player.Get()) {
+            const Vector3 p = player->transform().position();
+            digest.push_back({"playerX", double{p.x}});
+            digest.push_back({"playerY", double{p.y}});
+            digest.push_back({"playerZ", double{p.z}});
+            digest.push_back({"hp", int64_t{player->crntHP}});
+            digest.push_back({"weapon", int64_t{static_cast<int>(player->crntWeaponType)}});
+        }
+        // The living enemies and where they stand together: one that moved elsewhere shows in the sums.
+        int64_t alive = 0;
+        double sumX = 0, sumZ = 0;
+        for (const Enemy* enemy : engine.FindObjectsOfType<Enemy>()) {
+            if (enemy->isAlive) {
+                const Vector3 p = enemy->transform().position();
+                ++alive;
+                sumX += p.x;
+                sumZ += p.z;
+            }
+        }
+        digest.push_back({"enemiesAlive", alive});
+        digest.push_back({"enemiesX", sumX});
+        digest.push_back({"enemiesZ", sumZ});
+        return digest;
     };
     return StageMode{Name, RecordTag, std::move(play)};
 }

@@ -6,9 +6,11 @@
 #include "App/Scenes/SnowballTuning.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/RoadManager.h"
+#include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballBot.h"
 #include "Lib/Data/Const.h"
 
@@ -59,6 +61,25 @@ StageMode SnowballMode::Mode() {
         report.state = ToString(game ? game->gameState : GameState::None);
         report.fields.push_back({"knockdowns", int64_t{Knockdowns(game)}});
         return report;
+    };
+    play.digest = [](const Engine& engine) {
+        const GameManager* game = engine.FindObjectOfType<GameManager>();
+        std::vector<SummaryField> digest;
+        digest.push_back({"state", ToString(game ? game->gameState : GameState::None)});
+        if (!game) {
+            return digest;
+        }
+        digest.push_back({"sidePosition", double{game->sidePosition}});
+        digest.push_back({"moveSpeed", double{game->moveSpeed}});
+        if (const SnowBall* ball = game->snowBall.Get()) {
+            const Vector3 p = ball->transform().position();
+            digest.push_back({"ballX", double{p.x}});
+            digest.push_back({"ballY", double{p.y}});
+            digest.push_back({"ballZ", double{p.z}});
+            digest.push_back({"ballRadius", double{ball->Radius()}});
+        }
+        digest.push_back({"knockdowns", int64_t{Knockdowns(game)}});
+        return digest;
     };
     return StageMode{Name, Const::GameDataTag, std::move(play)};
 }

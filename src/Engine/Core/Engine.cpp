@@ -418,6 +418,7 @@ void Engine::SetApplicationPaused(bool paused) {
     }
     --iterating_;
     CompactBehaviours();
+    applicationPauseChanged.Invoke(paused);
 }
 
 } // namespace pelto

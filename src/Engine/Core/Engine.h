@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Core/Event.h"
 #include "Engine/Core/FrameClock.h"
 #include "Engine/Core/FramePhase.h"
 #include "Engine/Core/Input.h"
@@ -83,6 +84,8 @@ public:
     // Tells every live behaviour that the application was paused or resumed (focus lost, minimised).
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    // Raised on each change of the pause, after the behaviours were told (a recording of the play).
+    Event<bool> applicationPauseChanged;
 
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

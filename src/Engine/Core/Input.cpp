@@ -68,6 +68,8 @@ void InputState::BeginFrame() {
         }
         }
     }
+    // Kept until the next frame; the old list's storage is reused for the next queue.
+    applied_.swap(queue_);
     queue_.clear();
     keys_[0] = {};
 }

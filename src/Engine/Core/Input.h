@@ -107,19 +107,23 @@ public:
     // Set by the platform layer (or a test); a desktop has no sensor and reports Unknown.
     DeviceOrientation deviceOrientation = DeviceOrientation::Unknown;
 
-private:
     enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
     struct QueuedEvent {
         Kind kind;
-        Vector2 position;
-        KeyCode key;
+        Vector2 position; // pointer events
+        KeyCode key;      // key events
     };
+    // What the last BeginFrame applied, in the order it was queued: a recording of the play reads it.
+    const std::vector<QueuedEvent>& AppliedEvents() const { return applied_; }
+
+private:
     struct KeyState {
         bool down = false, held = false, up = false;
     };
     static size_t Index(KeyCode key);
 
     std::vector<QueuedEvent> queue_;
+    std::vector<QueuedEvent> applied_;
     bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
     Vector2 position_;
     std::array<KeyState, static_cast<size_t>(KeyCode::Count)> keys_{};

@@ -35,6 +35,10 @@ public:
     // Applies every pending platform event to the engine (input, pause, size, quit), and acts on a
     // resolution request of the game by resizing the drawing surface.
     virtual void PumpEvents(Engine& engine) = 0;
+    // For a window that is only watched (a replay): drains the platform's events and acts only on
+    // closing (a quit request); the engine's input, pause and screen stay as they are, and the drawing
+    // surface takes the engine's screen size when the two differ.
+    virtual void WatchEvents(Engine& engine) = 0;
     // Puts a press, move or release of the primary mouse button at (x, y), in window units from the
     // top-left, on the platform's event queue as a hand on the mouse would; the next PumpEvents applies
     // it like any other event. For scripted input and tests of the whole input path.

@@ -36,6 +36,10 @@ struct StagePlay {
     std::function<StageReport(const Engine& engine)> report;
     // A picture of the mode for the title's mode pager; empty shows the mode's name only.
     std::function<std::shared_ptr<Sprite>()> picture;
+    // A short account of the stage as it stands (state, positions, counts, hit points), taken every
+    // so many frames of a recorded play: a replay compares it to find the frame where it first went
+    // another way. Floats go in whole, since a replay must match bit for bit.
+    std::function<std::vector<SummaryField>(const Engine& engine)> digest;
 };
 
 } // namespace pelto

@@ -220,6 +220,26 @@ public:
         }
     }
 
+    void WatchEvents(Engine& engine) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                engine.RequestQuit();
+            } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                UpdateSize();
+            }
+        }
+        // Asked once per new screen size: a window manager that keeps its own size is not asked again.
+        const ScreenState& screen = engine.screen();
+        if (screen.Width() != askedWidth_ || screen.Height() != askedHeight_) {
+            askedWidth_ = screen.Width();
+            askedHeight_ = screen.Height();
+            if (askedWidth_ != width_ || askedHeight_ != height_) {
+                SetSize(askedWidth_, askedHeight_);
+            }
+        }
+    }
+
     void PostPointerEvent(PointerAction action, int x, int y) override {
         SDL_Event e{};
         if (action == PointerAction::Move) {
@@ -322,6 +342,7 @@ private:
     bool offscreen_;
     bool held_ = false; // the posted button's state
     int width_ = 0, height_ = 0;
+    int askedWidth_ = 0, askedHeight_ = 0; // the screen size a watched window was last asked for
     float scaleX_ = 1, scaleY_ = 1;
 };
 
