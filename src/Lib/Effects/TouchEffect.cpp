@@ -10,7 +10,7 @@
 
 namespace pelto {
 
-void TouchEffect::Start() {
+void TouchEffect::Awake() {
     if (Graphic* g = GetComponent<Graphic>()) {
         g->raycastTarget = false;
         color_ = g->color;

@@ -15,7 +15,8 @@ public:
     float startScale = 0.35f;
     float endScale = 1.0f;
 
-    void Start() override;
+    // Placed as it wakes, so it shows where it should from its first frame.
+    void Awake() override;
     void Update() override;
 
 private:
