@@ -222,7 +222,8 @@ TEST_F(RunnerHudPictureTest, TheRainbowRoadsButtonAndTheResultCaptionShowInTheir
 
     manager->attackBtn->gameObject().SetActive(false);
     manager->resultPnl->Show(Result::Perfect);
-    Step();
+    // The caption types itself out first (nine letters at 0.06 s each).
+    Step(60);
     const std::shared_ptr<Texture2D> result = Shot();
     ASSERT_TRUE(result);
     const RunnerInterfaceLayout::Box& caption = layout.result.caption;
