@@ -2,13 +2,19 @@
 
 #include "App/Assets/GameSounds.h"
 #include "Engine/Animation/AnimationClip.h"
+#include "Engine/Core/ObjectTemplate.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Render/Sprite.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Font.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
+#include "Lib/Effects/TouchEffect.h"
+#include "Lib/Effects/TouchEffectManager.h"
+#include "Lib/Text/AutoScrollText.h"
 #include "Lib/UI/ButtonEventReceiver.h"
 #include "Lib/UI/SyncButtonColor.h"
 #include "Lib/UI/SyncButtonPressedColor.h"
@@ -119,6 +125,65 @@ void InterfaceBuilder::ScaleCurves(AnimationClip& clip, const AnimationCurve& cu
     clip.SetCurve("", TransformCurveChannel::LocalScaleX, curve);
     clip.SetCurve("", TransformCurveChannel::LocalScaleY, curve);
     clip.SetCurve("", TransformCurveChannel::LocalScaleZ, curve);
+}
+
+void InterfaceBuilder::Style(Text& label, const std::string& text, int size, Color color,
+                             TextAnchor alignment) {
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    label.alignment = alignment;
+    label.raycastTarget = false;
+}
+
+float InterfaceBuilder::TextWidth(const std::string& text, int size) {
+    const std::shared_ptr<Font> font = Font::Default();
+    float width = 0;
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            // A byte of a wider character: count each whole character (its lead byte) as one em.
+            width += (c & 0xC0) == 0xC0 ? static_cast<float>(size) : 0.0f;
+        } else if (font) {
+            width += font->GetGlyph(c, size, false).advance;
+        } else {
+            width += static_cast<float>(size) * 0.6f;
+        }
+    }
+    return width;
+}
+
+AutoScrollText& InterfaceBuilder::HintBanner(Transform& parent, const std::string& text, float anchorY,
+                                             float height, int fontSize, Color ink, Color back, float speed) {
+    SceneObject& strip = SceneObject::Create("HintBanner", &parent);
+    RectTransform& r = strip.AddComponent<RectTransform>();
+    r.anchorMin = Vector2(0, anchorY);
+    r.anchorMax = Vector2(1, anchorY);
+    r.sizeDelta = Vector2(0, height);
+    Picture(strip, back);
+    SceneObject& line = SceneObject::Create("HintText", &strip.transform());
+    RectTransform& l = line.AddComponent<RectTransform>();
+    // Its left edge is what moves: from the strip's right edge in, then out past the left.
+    l.anchorMin = l.anchorMax = Vector2(0, 0.5f);
+    l.pivot = Vector2(0, 0.5f);
+    l.sizeDelta = Vector2(TextWidth(text, fontSize) + static_cast<float>(fontSize), height);
+    Label(line, text, fontSize, ink, TextAnchor::MiddleLeft);
+    AutoScrollText& scroll = line.AddComponent<AutoScrollText>();
+    scroll.speed = speed;
+    return scroll;
+}
+
+TouchEffectManager& InterfaceBuilder::AddTouchEffects(Color ring) {
+    SceneObject& o = SceneObject::Create("TouchEffects");
+    o.AddComponent<RectTransform>();
+    // Over every canvas of the stage and its dialogs.
+    o.AddComponent<Canvas>().sortingOrder = 1000;
+    TouchEffectManager& manager = o.AddComponent<TouchEffectManager>();
+    std::shared_ptr<Sprite> sprite = Disc("TouchRing", Color(1, 1, 1, 0.18f), Color::White(), 96, 7);
+    manager.effectTemplate = ObjectTemplate::Make("TouchRing", [sprite, ring](SceneObject& root) {
+        Picture(root, ring, sprite);
+        root.AddComponent<TouchEffect>();
+    });
+    return manager;
 }
 
 } // namespace pelto

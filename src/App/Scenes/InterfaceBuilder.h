@@ -11,11 +11,13 @@
 namespace pelto {
 
 class AnimationClip;
+class AutoScrollText;
 class Button;
 class Image;
 class RectTransform;
 class SceneObject;
 struct Sprite;
+class TouchEffectManager;
 class Transform;
 
 // The pieces a stage mode's interface is made of, laid out in the canvas's reference units.
@@ -45,6 +47,19 @@ public:
     static AnimationCurve Ease(float t0, float v0, float t1, float v1);
     // The same curve on all three axes of the clip's root scale.
     static void ScaleCurves(AnimationClip& clip, const AnimationCurve& curve);
+
+    // Sets a label up as Label does, for labels of other kinds (counting, typewriter).
+    static void Style(Text& label, const std::string& text, int size, Color color,
+                      TextAnchor alignment = TextAnchor::MiddleCenter);
+    // The width of one line of `text` at `size` in layout units (an estimate past the font's reach).
+    static float TextWidth(const std::string& text, int size);
+    // A strip across `parent` at height `anchorY` (a share of it), `height` units tall, on which `text`
+    // scrolls by as a marquee. It takes no taps.
+    static AutoScrollText& HintBanner(Transform& parent, const std::string& text, float anchorY, float height,
+                                      int fontSize, Color ink, Color back, float speed);
+    // The touch effect of the scene: a ring that pops where the screen is pressed, drawn over every
+    // canvas and taking no taps.
+    static TouchEffectManager& AddTouchEffects(Color ring);
 };
 
 } // namespace pelto

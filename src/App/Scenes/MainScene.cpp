@@ -2,24 +2,32 @@
 
 #include "App/Modes/GameModes.h"
 #include "App/Scenes/DialogScenes.h"
+#include "App/Scenes/HideWhileDialogOpen.h"
+#include "App/Scenes/InterfaceBuilder.h"
+#include "App/Scenes/ResultCountUp.h"
 #include "App/Scenes/SnowballBall.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "App/Scenes/SnowballLook.h"
 #include "App/Scenes/SnowballRig.h"
 #include "App/Scenes/SnowballTuning.h"
 #include "App/Scenes/StageModeSwitch.h"
+#include "Engine/Animation/Animator.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Game/Common/AreaProgressManager.h"
 #include "Game/Common/StageProgress.h"
 #include "Game/Snowball/CameraPivot.h"
 #include "Game/Snowball/GameManager.h"
 #include "Game/Snowball/GoalTrigger.h"
+#include "Game/Snowball/PinsChecker.h"
 #include "Game/Snowball/RoadManager.h"
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Stage/SceneServices.h"
@@ -27,8 +35,10 @@
 #include "Game/Stage/StageProgression.h"
 #include "Lib/Device/AnalyticsInit.h"
 #include "Lib/Device/TimeValidator.h"
+#include "Lib/Effects/ResumeAnimator.h"
 #include "Lib/Scene/BackButtonManager.h"
 #include "Lib/Scene/DialogManager.h"
+#include "Lib/Text/TextWithCountUpInt.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -90,6 +100,43 @@ void SwitchMode(const StageModeRegistry& modes, const std::string& name, Playing
 
 } // namespace
 
+namespace {
+
+// What the snowball's screens show besides the game's own pieces: a hint scrolling along the bottom of
+// the title, the title's prompt hidden (and its pulse kept) while a dialog is open, the knock-downs
+// counted up on the result, and a ring wherever the screen is pressed.
+void AddSnowballExtras(const SnowballRig::Parts& ui, const SnowballContent& content, Ref<GameManager> game) {
+    const SnowballContent::Interface& u = content.interface;
+    Transform& title = ui.titleObjectArray.front()->transform();
+    InterfaceBuilder::HintBanner(title, u.hintText, u.hintAnchorY, u.hintHeight, u.hintFontSize, u.hintInk,
+                                 u.hintBack, u.hintSpeed);
+    for (Transform* child : title.children()) {
+        if (child->gameObject().name == "TitleBadge" && child->gameObject().GetComponent<Animator>()) {
+            child->gameObject().AddComponent<ResumeAnimator>();
+            title.gameObject().AddComponent<HideWhileDialogOpen>().target = &child->gameObject();
+        }
+    }
+
+    SceneObject& countObject = SceneObject::Create("ResultCount", &ui.resultPanel.transform());
+    InterfaceBuilder::Place(countObject, u.resultCount.anchor, u.resultCount.size);
+    TextWithCountUpInt& count = countObject.AddComponent<TextWithCountUpInt>();
+    InterfaceBuilder::Style(count, "", u.resultCount.fontSize, u.ink);
+    ResultCountUp& countUp = ui.eventSystem.gameObject().AddComponent<ResultCountUp>();
+    countUp.panel = &ui.resultPanel;
+    countUp.label = &count;
+    countUp.format = u.resultCountFormat;
+    countUp.duration = 0.8f;
+    countUp.value = [game] {
+        const GameManager* g = game.Get();
+        const PinsChecker* pins = g ? g->pinsChecker.Get() : nullptr;
+        return pins ? pins->KnockdownCount() : 0;
+    };
+
+    InterfaceBuilder::AddTouchEffects(u.touchRing);
+}
+
+} // namespace
+
 GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
     ConstructionScope construction(Engine::Current());
     const std::shared_ptr<const SnowballContent> content =
@@ -139,6 +186,8 @@ GameManager& BuildSnowballStage(Scene& scene, const StageSetup& setup) {
             }
         });
     }
+
+    AddSnowballExtras(ui, *content, reset);
 
     // The goal line across the last segment, where the progress bar fills: wide and tall enough
     // for a grown ball anywhere across the road, deep enough that no frame steps over it.

@@ -1,7 +1,10 @@
 #include "App/Scenes/RunnerInterface.h"
 
+#include "App/Scenes/CaptionReveal.h"
 #include "App/Scenes/DialogScenes.h"
+#include "App/Scenes/HideWhileDialogOpen.h"
 #include "App/Scenes/InterfaceBuilder.h"
+#include "App/Scenes/ResultCountUp.h"
 #include "App/Scenes/RunnerIcons.h"
 #include "App/Scenes/StageModeSwitch.h"
 #include "Engine/Animation/AnimationClip.h"
@@ -26,8 +29,11 @@
 #include "Game/Runner/StageManager.h"
 #include "Game/Runner/WeaponBtn.h"
 #include "Lib/Data/AssetNode.h"
+#include "Lib/Effects/ResumeAnimator.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
+#include "Lib/Text/RichTextWithCaptionSpeed.h"
+#include "Lib/Text/TextWithCountUpInt.h"
 #include "Lib/UI/PageScrollRect.h"
 
 #include <cmath>
@@ -98,6 +104,22 @@ Text& Shadowed(SceneObject& o, const std::string& text, int fontSize, Color colo
         Vector2(0, -std::max(2.0f, static_cast<float>(fontSize) * 0.06f));
     UI::Label(under, text, fontSize, shadow);
     return UI::Label(UI::Fill("Label", o.transform()), text, fontSize, color);
+}
+
+// A caption typed out each time it is shown, its shadow in step under it. Plain text: the typewriter
+// counts markup as characters.
+void RevealedCaption(SceneObject& o, const std::string& text, int fontSize, Color color, Color shadow) {
+    SceneObject& under = UI::Fill("Shadow", o.transform());
+    under.GetComponent<RectTransform>()->anchoredPosition =
+        Vector2(0, -std::max(2.0f, static_cast<float>(fontSize) * 0.06f));
+    RichTextWithCaptionSpeed& back = under.AddComponent<RichTextWithCaptionSpeed>();
+    UI::Style(back, text, fontSize, shadow);
+    SceneObject& top = UI::Fill("Label", o.transform());
+    RichTextWithCaptionSpeed& front = top.AddComponent<RichTextWithCaptionSpeed>();
+    UI::Style(front, text, fontSize, color);
+    CaptionReveal& reveal = o.AddComponent<CaptionReveal>();
+    reveal.labels = {Ref<TextWithCaptionSpeedParent>(back), Ref<TextWithCaptionSpeedParent>(front)};
+    reveal.caption = text;
 }
 
 // A bar that shows a value and takes no taps: a dark rounded back, the fill inset inside it.
@@ -229,11 +251,19 @@ void BuildResult(Transform& canvas, StageManager& manager, const Layout& u) {
     static const char* const names[] = {"Clear", "Great", "Perfect", "Failure"};
     for (size_t i = 0; i < r.captions.size(); ++i) {
         SceneObject& caption = Placed(names[i], panel.transform(), r.caption);
-        Shadowed(caption, "<b>" + r.captions[i] + "</b>", r.caption.fontSize, r.captionColors[i],
-                 u.colors.shadow);
+        RevealedCaption(caption, r.captions[i], r.caption.fontSize, r.captionColors[i], u.colors.shadow);
         caption.SetActive(false);
         result.textImages.emplace_back(&caption);
     }
+    SceneObject& coins = Placed("Coins", panel.transform(), r.coins);
+    TextWithCountUpInt& count = coins.AddComponent<TextWithCountUpInt>();
+    UI::Style(count, "", r.coins.fontSize, u.colors.coin);
+    ResultCountUp& countUp = canvas.gameObject().AddComponent<ResultCountUp>();
+    countUp.panel = &panel;
+    countUp.label = &count;
+    countUp.format = r.coinsFormat;
+    countUp.hideWhenNone = true;
+    countUp.value = [m = Ref<StageManager>(manager)] { return m ? m->Record().coin : 0; };
     Button& restart =
         UI::MakeButton("RestartBtn", "RestartLabel", panel.transform(), "<b>" + r.restartText + "</b>",
                        u.colors.attack, r.restart.anchor, r.restart.size, r.restart.fontSize);
@@ -260,6 +290,10 @@ SceneObject& BuildTitle(Transform& canvas, RunnerInterfaceParts& parts, const La
     UI::Picture(tap, Color(1, 1, 1, 0.8f), Panel(t.tap.size, t.tap.size.y * 0.5f));
     UI::Label(UI::Fill("Label", tap.transform()), t.tapText, t.tap.fontSize, u.colors.ink);
     Pulse(tap, u);
+    tap.AddComponent<ResumeAnimator>();
+    panel.AddComponent<HideWhileDialogOpen>().target = &tap;
+    UI::HintBanner(safe.transform(), t.hintText, t.hintAnchorY, t.hintHeight, t.hintFontSize, t.hintInk,
+                   t.hintBack, t.hintSpeed);
     if (PageScrollRect* pager =
             StageModeSwitch::AddPager(safe.transform(), t.modeButton.anchor, t.modeButton.size,
                                       t.modeButton.fontSize, t.modeColor, u.colors.text)) {
@@ -348,6 +382,17 @@ RunnerInterfaceLayout ReadRunnerInterfaceLayout(const AssetNode& n) {
     u.title.tapText = Line(title["tapText"]);
     u.title.modeButton = Box(title["modeButton"]);
     u.title.modeColor = title["modeColor"].ColorValue();
+    const AssetNode hint = title["hint"];
+    u.title.hintText = Line(hint["text"]);
+    u.title.hintAnchorY = hint["anchorY"].Float(0, 1);
+    u.title.hintHeight = Positive(hint["height"], 10000);
+    u.title.hintFontSize = hint["fontSize"].Int(1, 1000);
+    u.title.hintSpeed = Positive(hint["speed"], 100000);
+    u.title.hintInk = hint["ink"].ColorValue();
+    u.title.hintBack = hint["back"].ColorValue();
+    u.result.coins = Box(result["coins"]);
+    u.result.coinsFormat = Line(result["coinsFormat"]);
+    u.touchRing = n["touchRing"].ColorValue();
     return u;
 }
 
@@ -400,6 +445,7 @@ RunnerInterfaceParts BuildRunnerInterface(Scene& scene, StageManager& manager,
     parts.titlePanel = BuildTitle(canvas, parts, u);
 
     parts.eventSystem = &SceneObject::Create("EventSystem").AddComponent<EventSystem>();
+    UI::AddTouchEffects(u.touchRing);
     return parts;
 }
 

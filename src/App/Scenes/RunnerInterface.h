@@ -67,6 +67,9 @@ struct RunnerInterfaceLayout {
         std::array<Color, 4> captionColors;
         Box restart;
         std::string restartText;
+        // The coins the run paid out, counted up under the caption; {0} takes the number.
+        Box coins;
+        std::string coinsFormat;
     } result;
 
     struct AttackButton {
@@ -85,7 +88,15 @@ struct RunnerInterfaceLayout {
         std::string tapText;
         Box modeButton;
         Color modeColor;
+        // The marquee along the bottom of the title.
+        std::string hintText;
+        float hintAnchorY = 0.03f, hintHeight = 56, hintSpeed = 110;
+        int hintFontSize = 32;
+        Color hintInk, hintBack;
     } title;
+
+    // The ring a press leaves.
+    Color touchRing;
 };
 
 // Reads the runner asset's "interface" object. Throws AssetError naming the file and the field when one

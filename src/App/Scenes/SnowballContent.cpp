@@ -549,6 +549,17 @@ Content::Interface Interface(const Node& n) {
     u.failLabel = Box(n["failLabel"]);
     u.resultLabel = Box(n["resultLabel"]);
     u.button = Box(n["button"]);
+    const Node hint = n["hint"];
+    u.hintText = hint["text"].String();
+    u.hintAnchorY = Share(hint["anchorY"]);
+    u.hintHeight = Positive(hint["height"], 10000);
+    u.hintFontSize = hint["fontSize"].Int(1, 1000);
+    u.hintSpeed = Positive(hint["speed"], 100000);
+    u.hintInk = hint["ink"].ColorValue();
+    u.hintBack = hint["back"].ColorValue();
+    u.resultCount = Box(n["resultCount"]);
+    u.resultCountFormat = n["resultCount"]["format"].String();
+    u.touchRing = n["touchRing"].ColorValue();
     return u;
 }
 

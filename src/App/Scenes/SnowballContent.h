@@ -255,6 +255,15 @@ struct SnowballContent {
         Box knockdownCount;
         Color shade;
         Box failLabel, resultLabel, button;
+        // The marquee along the bottom of the title, the knock-downs counted up on the result, and the
+        // ring a press leaves.
+        std::string hintText;
+        float hintAnchorY, hintHeight, hintSpeed;
+        int hintFontSize;
+        Color hintInk, hintBack;
+        Box resultCount;
+        std::string resultCountFormat;
+        Color touchRing;
     };
 
     std::filesystem::path file;

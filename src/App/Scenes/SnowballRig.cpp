@@ -1,5 +1,6 @@
 #include "App/Scenes/SnowballRig.h"
 
+#include "App/Scenes/CaptionReveal.h"
 #include "App/Scenes/ContentCache.h"
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/SliderGauge.h"
@@ -30,6 +31,7 @@
 #include "Game/Snowball/CameraPivot.h"
 #include "Lib/Scene/CanvasFitter.h"
 #include "Lib/Scene/SafeArea.h"
+#include "Lib/Text/RichTextWithCaptionSpeed.h"
 #include "Lib/UI/GaugeImage.h"
 
 #include <cmath>
@@ -269,7 +271,12 @@ SnowballRig::Parts SnowballRig::Build(Scene& scene, const SnowballContent& conte
     SceneObject& resultPanel = UI::Fill("ResultPanel", canvas);
     SceneObject& resultLabel = SceneObject::Create("ResultLabel", &resultPanel.transform());
     UI::Place(resultLabel, u.resultLabel.anchor, u.resultLabel.size);
-    UI::Label(resultLabel, u.resultText, u.resultLabel.fontSize, u.orange);
+    // Typed out each time the panel shows; the rich form keeps the centred line from shifting.
+    RichTextWithCaptionSpeed& resultCaption = resultLabel.AddComponent<RichTextWithCaptionSpeed>();
+    UI::Style(resultCaption, u.resultText, u.resultLabel.fontSize, u.orange);
+    CaptionReveal& reveal = resultLabel.AddComponent<CaptionReveal>();
+    reveal.labels.emplace_back(&resultCaption);
+    reveal.caption = u.resultText;
     Button& next = UI::MakeButton("NextButton", "NextLabel", resultPanel.transform(), u.nextText, u.blue,
                                   u.button.anchor, u.button.size, u.button.fontSize);
     resultPanel.SetActive(false);

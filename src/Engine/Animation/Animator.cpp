@@ -598,10 +598,23 @@ bool Animator::ExitPlayback(const Playback& p, int layer, uint64_t generation) {
 bool Animator::UpdateBehaviours(const Playback& p, int layer, uint64_t generation) {
     if (auto it = stateBehaviours_.find(p.state); it != stateBehaviours_.end()) {
         const AnimatorStateInfo info = InfoOf(p);
+        const bool ik = controller_->layer(layer).iKPass;
         for (StateMachineBehaviour* b : it->second) {
             b->OnStateUpdate(*this, info, layer);
             if (!Running(generation)) {
                 return false;
+            }
+            if (applyRootMotion) {
+                b->OnStateMove(*this, info, layer);
+                if (!Running(generation)) {
+                    return false;
+                }
+            }
+            if (ik) {
+                b->OnStateIK(*this, info, layer);
+                if (!Running(generation)) {
+                    return false;
+                }
             }
         }
     }

@@ -50,6 +50,9 @@ public:
     float speed = 1;
     UpdateMode updateMode = UpdateMode::Normal;
     bool keepAnimatorStateOnDisable = false;
+    // The clips carry no root motion of their own: with this set, the states' behaviours get a
+    // root-motion call in each step to move the object as they see fit.
+    bool applyRootMotion = false;
 
     // Parameters. A name or identifier the controller does not have, or a value of the wrong kind,
     // logs a warning and changes nothing (getters then give 0 or false). Bool access also reaches

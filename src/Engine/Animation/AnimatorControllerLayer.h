@@ -19,6 +19,8 @@ public:
 
     const std::string& name() const { return name_; }
     float defaultWeight = 1;
+    // Whether the states' behaviours get an inverse-kinematics call in each step.
+    bool iKPass = false;
 
     // The first state added becomes the default state. Throws std::invalid_argument for a name the
     // layer already has.

@@ -18,6 +18,12 @@ public:
                                int /*layerIndex*/) {}
     virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
                              int /*layerIndex*/) {}
+    // After each step's update, while the animator applies root motion (the behaviour may move the
+    // object itself), and while the state's layer has its inverse-kinematics pass on.
+    virtual void OnStateMove(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
+                             int /*layerIndex*/) {}
+    virtual void OnStateIK(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
+                           int /*layerIndex*/) {}
 };
 
 } // namespace pelto

@@ -82,6 +82,29 @@ void Camera::Render() {
     }
 }
 
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) {
+        return out;
+    }
+    for (DrawableRegistry::Entry& e : engine->render().drawables.Ordered()) {
+        if (e.kind == DrawableKind::Camera) {
+            out.push_back(static_cast<Camera*>(e.component));
+        }
+    }
+    return out;
+}
+
+Camera* Camera::main() {
+    for (Camera* c : allCameras()) {
+        if (c->gameObject().tag == "MainCamera") {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 void Camera::OnEnable() {
     DrawableRegistry::Enter(*this, DrawableKind::Camera);
 }

@@ -5,6 +5,7 @@
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Render/CameraOutline.h"
+#include "Engine/Render/DepthTextureMode.h"
 #include "Engine/Render/RenderTexture.h"
 
 #include <memory>
@@ -63,6 +64,14 @@ public:
     // Draws the camera once now, into its target texture (its pixels read back) or the screen, outside
     // the frame's own drawing. Without a renderer (headless) nothing is drawn.
     void Render();
+
+    // Asks the renderer to keep a depth texture of what this camera draws, for effects that read it.
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
+
+    // The first enabled camera tagged "MainCamera" in the current engine, or null.
+    static Camera* main();
+    // Every enabled camera of the current engine, in scene order.
+    static std::vector<Camera*> allCameras();
 
     // Lists the camera with its engine's drawables while it takes part.
     void OnEnable() final;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Core/HideFlags.h"
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Vector2.h"
 #include "Engine/Render/Texture2D.h"
@@ -33,6 +34,7 @@ public:
     ShaderKind shader;
     // Lower queues are drawn first; Transparent and Particle materials default to 3000, others 2000.
     int renderQueue;
+    HideFlags hideFlags = HideFlags::None;
 
     // "_Color"
     Color color() const { return GetColor(ColorId()); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Engine/Render/Material.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,11 @@ public:
     static int PropertyToID(std::string_view name);
     // The name given to PropertyToID for that id; empty for an id never handed out.
     static std::string PropertyName(int id);
+
+    // The program a material names by text ("Lit", "Unlit", "Transparent", "TexBlend", "Particle"), or
+    // none for a name no program has.
+    static std::optional<ShaderKind> Find(std::string_view name);
+    static std::string_view Name(ShaderKind kind);
 };
 
 } // namespace pelto

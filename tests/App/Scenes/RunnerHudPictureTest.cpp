@@ -224,7 +224,8 @@ TEST_F(RunnerHudPictureTest, TheRainbowRoadsButtonAndTheResultCaptionShowInTheir
 
     manager->attackBtn->gameObject().SetActive(false);
     manager->resultPnl->Show(Result::Perfect);
-    Step();
+    // The caption types itself out first (nine letters at 0.06 s each).
+    Step(60);
     const std::shared_ptr<Texture2D> result = Shot();
     ASSERT_TRUE(result);
     const RunnerInterfaceLayout::Box& caption = layout.result.caption;
@@ -275,6 +276,46 @@ TEST_F(RunnerHudPictureTest, TheTitleShowsTheModePagerWhereTheLayoutPutsItWithTh
         PixelOf(box.anchor, Vector2(-box.size.x * 0.5f - box.size.y * 0.5f - 30, box.size.y * 0.4f));
     EXPECT_FALSE(Near(title->GetPixel(static_cast<int>(outside.x), static_cast<int>(outside.y)),
                       Color(0.96f, 0.97f, 1.0f)));
+}
+
+TEST_F(RunnerHudPictureTest, APressLeavesABrightRingAroundItThatFadesAway) {
+    E().FindObjectOfType<Camera>()->gameObject().tag = "MainCamera";
+    parts.titlePanel->SetActive(false);
+    Step();
+    const std::shared_ptr<Texture2D> before = Shot();
+    ASSERT_TRUE(before);
+    const Vector2 at(kWidth * 0.5f, kHeight * 0.56f);
+    E().input().QueuePointerDown(at);
+    Step(3);
+    const std::shared_ptr<Texture2D> pressed = Shot();
+    ASSERT_TRUE(pressed);
+    // Pixels brighter than before: inside a box about the press, and nowhere far from it.
+    const int reach = kWidth / 5;
+    int near = 0, far = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (Brightness(pressed->GetPixel(x, y)) > Brightness(before->GetPixel(x, y)) + 0.1f) {
+                const bool inside = std::abs(static_cast<float>(x) - at.x) < static_cast<float>(reach) &&
+                                    std::abs(static_cast<float>(y) - at.y) < static_cast<float>(reach);
+                (inside ? near : far) += 1;
+            }
+        }
+    }
+    EXPECT_GT(near, 150) << "the ring shows about the press";
+    EXPECT_EQ(far, 0) << "and nothing else changes";
+    EXPECT_FALSE(Near(pressed->GetPixel(static_cast<int>(at.x), static_cast<int>(at.y)), Color::White()))
+        << "a ring, not a filled disc";
+
+    E().input().QueuePointerUp(at);
+    Step(40);
+    const std::shared_ptr<Texture2D> later = Shot();
+    ASSERT_TRUE(later);
+    for (int dy = -reach; dy < reach; dy += 7) {
+        for (int dx = -reach; dx < reach; dx += 7) {
+            const int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
+            EXPECT_TRUE(Near(later->GetPixel(x, y), before->GetPixel(x, y))) << "gone at " << x << ", " << y;
+        }
+    }
 }
 
 } // namespace

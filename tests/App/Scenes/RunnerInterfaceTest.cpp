@@ -1,10 +1,12 @@
 #include "App/Scenes/RunnerInterface.h"
 
+#include "App/Scenes/CaptionReveal.h"
 #include "App/Scenes/RunnerIcons.h"
 #include "App/Scenes/StageModeSwitch.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Storage/Files.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -20,6 +22,9 @@
 #include "Game/Runner/WeaponBtn.h"
 #include "Lib/Data/AssetError.h"
 #include "Lib/Data/AssetNode.h"
+#include "Lib/Effects/TouchEffectManager.h"
+#include "Lib/Text/AutoScrollText.h"
+#include "Lib/Text/TextWithCountUpInt.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +258,44 @@ TEST_F(RunnerInterfaceTest, WithoutAnotherModeTheTitleHasNoModeControl) {
     Build();
     EXPECT_FALSE(parts.modePager);
     EXPECT_EQ(parts.titlePanel->transform().Find("SafeArea/StageModePager"), nullptr);
+}
+
+TEST_F(RunnerInterfaceTest, TheResultCountsTheCoinsUpTheTitleScrollsAHintAndPressesLeaveARing) {
+    Build(1080, 1920);
+    SceneObject& result = manager->resultPnl->gameObject();
+    Transform* coins = result.transform().Find("Coins");
+    ASSERT_NE(coins, nullptr);
+    TextWithCountUpInt* count = coins->gameObject().GetComponent<TextWithCountUpInt>();
+    ASSERT_NE(count, nullptr);
+    EXPECT_FALSE(count->raycastTarget);
+    Transform* banner = parts.titlePanel->transform().Find("SafeArea/HintBanner/HintText");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_NE(banner->gameObject().GetComponent<AutoScrollText>(), nullptr);
+    for (SceneObject* caption :
+         {manager->resultPnl->textImages[0].Get(), manager->resultPnl->textImages[3].Get()}) {
+        EXPECT_NE(caption->GetComponent<CaptionReveal>(), nullptr);
+    }
+
+    // The run pays 12 coins; the panel counts them up from zero.
+    manager->Record().coin += 12;
+    result.SetActive(true);
+    Step();
+    EXPECT_LT(count->value, 12);
+    StepSeconds(1.2);
+    EXPECT_EQ(count->text, "+12 coins");
+
+    TouchEffectManager* effects = TouchEffectManager::Instance();
+    ASSERT_NE(effects, nullptr);
+    E().input().QueuePointerDown(Vector2(300, 900));
+    Step();
+    EXPECT_EQ(effects->transform().childCount(), 0) << "nothing is seen without a camera";
+    SceneObject& camera = SceneObject::Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.AddComponent<Camera>();
+    E().input().QueuePointerUp(Vector2(300, 900));
+    E().input().QueuePointerDown(Vector2(300, 900));
+    Step();
+    EXPECT_EQ(effects->transform().childCount(), 1);
 }
 
 } // namespace

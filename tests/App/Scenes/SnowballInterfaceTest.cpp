@@ -17,6 +17,7 @@
 #include "Game/Snowball/SnowBall.h"
 #include "Game/Snowball/SnowballBot.h"
 #include "Lib/Data/PeltoStorageManager.h"
+#include "Lib/Text/RichTextWithCaptionSpeed.h"
 #include "Support/MainSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,14 @@ TEST_F(SnowballInterfaceTest, EachStateShowsItsOwnPanelsAndOnlyItsButtonTakesTap
             EXPECT_EQ(&game.stageProgress->currentText->gameObject(), &Child(play, "StageNumber"));
             break;
         case GameState::Result: {
+            // The caption types itself out as the panel appears, and reads in full once it is done.
+            const auto* caption = Child(result, "ResultLabel").GetComponent<RichTextWithCaptionSpeed>();
+            ASSERT_NE(caption, nullptr);
+            EXPECT_TRUE(caption->IsChangingCaption());
+            EXPECT_NE(TextOf(result, "ResultLabel"), "Clear!");
+            for (int i = 0; i < 120 && caption->IsChangingCaption(); ++i) {
+                Step();
+            }
             EXPECT_EQ(TextOf(result, "ResultLabel"), "Clear!");
             EXPECT_EQ(TextOf(result, "NextButton/NextLabel"), "Next");
             const int knocked = game.pinsChecker->KnockdownCount();

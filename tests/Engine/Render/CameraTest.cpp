@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -96,6 +97,22 @@ TEST_F(CameraTest, ThePointAheadOfTheCameraProjectsToTheMiddleOfTheView) {
     EXPECT_NEAR(middle.x, 0, 1e-5f);
     EXPECT_NEAR(middle.y, 0, 1e-5f);
     EXPECT_NEAR(project(up).y, 1, 1e-4f) << "half the vertical field of view reaches the top edge";
+}
+
+TEST_F(CameraTest, TheMainCameraIsTheFirstEnabledOneTaggedSoAndAllCamerasListsTheEnabledOnes) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_TRUE(Camera::allCameras().empty());
+    Camera& ui = Make();
+    Camera& first = Make();
+    first.gameObject().tag = "MainCamera";
+    Camera& second = Make();
+    second.gameObject().tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), &first);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{&ui, &first, &second}));
+    first.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), &second);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{&ui, &second}));
+    EXPECT_EQ(first.depthTextureMode, DepthTextureMode::None) << "no depth texture unless asked for";
 }
 
 } // namespace
