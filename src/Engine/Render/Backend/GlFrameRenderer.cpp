@@ -116,11 +116,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window) {
 GlFrameRenderer::GlFrameRenderer(Window& window) : window_(window) {
     const auto dialect =
         epoxy_is_desktop_gl() ? ShaderSources::Dialect::Desktop : ShaderSources::Dialect::Embedded;
-    using P = ShaderSources::Program;
-    lit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::Lit, dialect),
-                                       ShaderSources::Fragment(P::Lit, dialect));
-    unlit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::Unlit, dialect),
-                                         ShaderSources::Fragment(P::Unlit, dialect));
+    programs_ = std::make_unique<GlProgramSet>(dialect);
     skinned_ = std::make_unique<GlSkinnedDraw>(dialect);
 
     glGenSamplers(1, &repeatSampler_);
@@ -496,19 +492,20 @@ void GlFrameRenderer::DrawMesh(const MeshItem& item, const Matrix4x4& viewProjec
     }
     const Material& m = *item.material;
     const bool lit = m.shader == ShaderKind::Lit;
+    const GLuint main = textures_.Get(m.mainTexture(), stats_.textureUploads);
+    const bool texBlend = m.shader == ShaderKind::TexBlend;
+    const GLuint sub = texBlend ? textures_.Get(m.GetTexture(SubTexId()), stats_.textureUploads) : main;
+    const unsigned features = lit ? LitFeatures(main, mesh.hasNormals) : UnlitFeatures(main, texBlend);
     const GlProgram* skinnedProgram = nullptr;
     if (item.skin >= 0) {
         // Skinned bodies move about the scene: skip those out of view.
         if (!skinned_->Visible(item.skin, viewProjection)) {
             return;
         }
-        skinnedProgram = skinned_->Use(item.skin, lit);
+        skinnedProgram = skinned_->Use(item.skin, lit, features);
     }
-    const GlProgram& p = skinnedProgram ? *skinnedProgram : lit ? *lit_ : *unlit_;
-    const GLuint main = textures_.Get(m.mainTexture(), stats_.textureUploads);
-    const GLuint sub = m.shader == ShaderKind::TexBlend
-                           ? textures_.Get(m.GetTexture(SubTexId()), stats_.textureUploads)
-                           : main;
+    using P = ShaderSources::Program;
+    const GlProgram& p = skinnedProgram ? *skinnedProgram : programs_->Get(lit ? P::Lit : P::Unlit, features);
     glUseProgram(p.id());
     SetMatrix(p.model, item.model);
     SetMatrix(p.viewProjection, viewProjection);
@@ -557,7 +554,7 @@ void GlFrameRenderer::UseUnlit(const Matrix4x4& viewProjection, const Material* 
     const GLuint main = textures_.Get(mainTexture, stats_.textureUploads);
     const GLuint sub =
         texBlend ? textures_.Get(material->GetTexture(SubTexId()), stats_.textureUploads) : main;
-    const GlProgram& p = *unlit_;
+    const GlProgram& p = programs_->Get(ShaderSources::Program::Unlit, UnlitFeatures(main, texBlend));
     glUseProgram(p.id());
     SetMatrix(p.model, Matrix4x4::Identity());
     SetMatrix(p.viewProjection, viewProjection);
@@ -565,6 +562,21 @@ void GlFrameRenderer::UseUnlit(const Matrix4x4& viewProjection, const Material* 
     SetColor(p.color, material ? tint * material->color() : tint);
     glUniform1f(p.texLerp, texBlend ? material->GetFloat(TexLerpId()) : 0.0f);
     BindTextures(main, sub, sampler);
+}
+
+unsigned GlFrameRenderer::LitFeatures(GLuint main, bool hasNormals) const {
+    using S = ShaderSources;
+    // Plain white multiplies by one: no need to fetch it on every pixel.
+    return (main == textures_.white() ? 0U : S::MainTexture) |
+           (hasNormals ? S::VertexNormals : S::FaceNormals);
+}
+
+unsigned GlFrameRenderer::UnlitFeatures(GLuint main, bool texBlend) const {
+    using S = ShaderSources;
+    if (texBlend) {
+        return S::MainTexture | S::SubTexture;
+    }
+    return main == textures_.white() ? 0U : S::MainTexture;
 }
 
 void GlFrameRenderer::BindTextures(GLuint main, GLuint sub, GLuint sampler) {

@@ -7,6 +7,7 @@
 #include "Engine/Particles/Particle.h"
 #include "Engine/Render/Backend/GlMeshCache.h"
 #include "Engine/Render/Backend/GlProgram.h"
+#include "Engine/Render/Backend/GlProgramSet.h"
 #include "Engine/Render/Backend/GlSkinnedDraw.h"
 #include "Engine/Render/Backend/GlStreamBuffer.h"
 #include "Engine/Render/Backend/GlTextureCache.h"
@@ -130,6 +131,9 @@ private:
     void UseUnlit(const Matrix4x4& viewProjection, const Material* material,
                   const std::shared_ptr<Texture2D>& ownTexture, Color tint, GLuint sampler);
     void BindTextures(GLuint main, GLuint sub, GLuint sampler);
+    // The fragment features (ShaderSources::Feature) a draw needs, given the main texture bound.
+    unsigned LitFeatures(GLuint main, bool hasNormals) const;
+    unsigned UnlitFeatures(GLuint main, bool texBlend) const;
     void SetBlending(bool on);
     Target& PrepareTarget(const std::shared_ptr<RenderTexture>& texture);
     void FinishTarget(const std::shared_ptr<RenderTexture>& texture, Target& target);
@@ -161,8 +165,7 @@ private:
     Window& window_;
     Engine* engine_ = nullptr;
     int hookId_ = 0;
-    std::unique_ptr<GlProgram> lit_;
-    std::unique_ptr<GlProgram> unlit_;
+    std::unique_ptr<GlProgramSet> programs_;
     GlMeshCache meshes_;
     std::unique_ptr<GlSkinnedDraw> skinned_;
     GlTextureCache textures_;
