@@ -2,6 +2,8 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Math/Bounds.h"
+#include "Engine/Math/Vector4.h"
 #include "Engine/Particles/ParticleSystem.h"
 #include "Engine/Particles/ParticleSystemRenderer.h"
 #include "Engine/Platform/Window.h"
@@ -85,6 +87,41 @@ void PushQuad(std::vector<StreamVertex>& out, Vector3 a, Vector3 b, Vector3 c, V
 void PushQuad(std::vector<StreamVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Rect uv,
               Color color) {
     PushQuad(out, a, b, c, d, uv, color, color, color, color);
+}
+
+// Whether a box, placed by `clip` (its model, view and projection), lies wholly beyond one clip plane:
+// then nothing of it can show, and drawing it would only cost the vertex work.
+bool OutsideView(const Matrix4x4& clip, const Bounds& box) {
+    const Vector3 lo = box.Min();
+    const Vector3 hi = box.Max();
+    int outside[6] = {};
+    for (int c = 0; c < 8; ++c) {
+        const Vector4 p =
+            clip * Vector4((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z, 1);
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    return std::any_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
+}
+
+// The squared distance from a point to the nearest point of a placed box's world bounds (0 inside).
+float NearestSqrDistance(const Matrix4x4& model, const Bounds& box, Vector3 point) {
+    const Vector3 c = model.MultiplyPoint3x4(box.center);
+    const Vector3 e = box.extents;
+    float d = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        // The world box's half size along this axis.
+        const float half = std::abs(model.m[0 * 4 + axis]) * e.x + std::abs(model.m[1 * 4 + axis]) * e.y +
+                           std::abs(model.m[2 * 4 + axis]) * e.z;
+        const float p = axis == 0 ? point.x - c.x : axis == 1 ? point.y - c.y : point.z - c.z;
+        const float beyond = std::max(std::abs(p) - half, 0.0f);
+        d += beyond * beyond;
+    }
+    return d;
 }
 
 std::shared_ptr<Texture2D> MakeParticleDot() {
@@ -410,6 +447,10 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
     opaque.clear();
     for (size_t i = 0; i < scene_.meshes.size(); ++i) {
         const MeshItem& item = scene_.meshes[i];
+        // Skinned bodies are tested at the draw, against their posed box.
+        if (item.skin < 0 && OutsideView(viewProjection * item.model, item.mesh->bounds())) {
+            continue;
+        }
         if (Blends(item.material->shader) || item.material->renderQueue >= kTranslucentQueue) {
             blended_.push_back({BlendItem::Kind::Mesh, i, item.material->renderQueue, 0,
                                 (item.center - eye).SqrMagnitude()});
@@ -417,8 +458,17 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
             opaque.push_back(i);
         }
     }
+    // Nearest first within a queue, so what lies behind fails the depth test before it is shaded.
+    nearness_.resize(scene_.meshes.size());
+    for (size_t i : opaque) {
+        const MeshItem& item = scene_.meshes[i];
+        nearness_[i] = item.skin >= 0 ? (item.center - eye).SqrMagnitude()
+                                      : NearestSqrDistance(item.model, item.mesh->bounds(), eye);
+    }
     std::stable_sort(opaque.begin(), opaque.end(), [&](size_t a, size_t b) {
-        return scene_.meshes[a].material->renderQueue < scene_.meshes[b].material->renderQueue;
+        const int qa = scene_.meshes[a].material->renderQueue;
+        const int qb = scene_.meshes[b].material->renderQueue;
+        return qa != qb ? qa < qb : nearness_[a] < nearness_[b];
     });
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

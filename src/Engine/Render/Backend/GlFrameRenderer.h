@@ -177,6 +177,8 @@ private:
     SceneLists scene_;
     std::vector<BlendItem> blended_;
     std::vector<size_t> opaque_;
+    // Per scene mesh: how near its box comes to the camera being drawn (squared).
+    std::vector<float> nearness_;
     std::vector<StreamVertex> vertices_;
     // A trail's points in the world and how fresh each is, kept between trails and frames.
     std::vector<Vector3> trailAt_;
