@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/Math/Quaternion.h"
 #include "Engine/Particles/ParticleSystem.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/Camera.h"
@@ -597,6 +598,74 @@ TEST_F(FrameRendererTest, DetachingLeavesTheEngineWithoutARenderer) {
     Step();
     EXPECT_FALSE(Files::Exists(data.path() / "after.png"));
     EXPECT_TRUE(log.Contains("no renderer"));
+}
+
+TEST_F(FrameRendererTest, AMeshWithoutATextureLooksExactlyAsWithAPlainWhiteOne) {
+    struct Case {
+        const char* what;
+        ShaderKind shader;
+        bool normals;
+    };
+    const Case cases[] = {
+        {"lit, with normals", ShaderKind::Lit, true},
+        {"lit, faces flat", ShaderKind::Lit, false},
+        {"unlit", ShaderKind::Unlit, true},
+    };
+    auto white = std::make_shared<Texture2D>(2, 2);
+    white->SetPixels(std::vector<Color>(4, Color::White()));
+    for (const Case& c : cases) {
+        std::shared_ptr<Texture2D> shots[2];
+        for (int textured = 0; textured < 2; ++textured) {
+            Reboot();
+            MakeCamera({0, 0, -3}, Color{0.2f, 0.4f, 0.6f, 1});
+            SceneObject::Create("Sun").AddComponent<Light>().transform().SetRotation(
+                Quaternion::Euler(40, 30, 0));
+            auto cube = Cube(c.normals);
+            std::vector<Color> colors(static_cast<size_t>(cube->vertexCount()));
+            for (size_t i = 0; i < colors.size(); ++i) {
+                colors[i] = Color(0.3f + 0.1f * static_cast<float>(i % 7), 0.8f, 0.5f, 1);
+            }
+            cube->SetColors(colors);
+            auto material = Colored(c.shader, Color{0.9f, 0.7f, 0.8f, 1});
+            if (textured) {
+                material->SetMainTexture(white);
+            }
+            MakeMesh(cube, material).transform().SetRotation(Quaternion::Euler(25, 35, 10));
+            shots[textured] = Shot();
+        }
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                differing += Near(shots[0]->GetPixel(x, y), shots[1]->GetPixel(x, y), 1.0f / 255.0f) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_FALSE(Near(Middle(*shots[0]), Color{0.2f, 0.4f, 0.6f, 1})) << c.what << ": the cube shows";
+    }
+}
+
+TEST_F(FrameRendererTest, OnlyMeshesWhollyOutOfTheCamerasViewAreLeftUndrawn) {
+    struct Case {
+        const char* where;
+        Vector3 position;
+        bool drawn;
+    };
+    // The camera stands at z = -5 looking along +z.
+    const Case cases[] = {
+        {"in front", {0, 0, 0}, true},
+        {"behind", {0, 0, -8}, false},
+        {"far to the right", {40, 0, 0}, false},
+        {"far above", {0, 40, 0}, false},
+        {"past the far plane", {0, 0, 5000}, false},
+        {"straddling the left edge", {-2.4f, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        Reboot();
+        MakeCamera();
+        MakeMesh(Cube(true), Colored(ShaderKind::Lit, Color::Red()), c.position);
+        Step();
+        EXPECT_EQ(renderer->LastFrame().drawCalls, c.drawn ? 1 : 0) << c.where;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Math/Bounds.h"
+#include "Engine/Math/Vector4.h"
 #include "Engine/Particles/ParticleSystem.h"
 #include "Engine/Particles/ParticleSystemRenderer.h"
 #include "Engine/Platform/Window.h"
@@ -91,6 +93,41 @@ void PushQuad(std::vector<StreamVertex>& out, Vector3 a, Vector3 b, Vector3 c, V
     PushQuad(out, a, b, c, d, uv, color, color, color, color);
 }
 
+// Whether a box, placed by `clip` (its model, view and projection), lies wholly beyond one clip plane:
+// then nothing of it can show, and drawing it would only cost the vertex work.
+bool OutsideView(const Matrix4x4& clip, const Bounds& box) {
+    const Vector3 lo = box.Min();
+    const Vector3 hi = box.Max();
+    int outside[6] = {};
+    for (int c = 0; c < 8; ++c) {
+        const Vector4 p =
+            clip * Vector4((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z, 1);
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    return std::any_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
+}
+
+// The squared distance from a point to the nearest point of a placed box's world bounds (0 inside).
+float NearestSqrDistance(const Matrix4x4& model, const Bounds& box, Vector3 point) {
+    const Vector3 c = model.MultiplyPoint3x4(box.center);
+    const Vector3 e = box.extents;
+    float d = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        // The world box's half size along this axis.
+        const float half = std::abs(model.m[0 * 4 + axis]) * e.x + std::abs(model.m[1 * 4 + axis]) * e.y +
+                           std::abs(model.m[2 * 4 + axis]) * e.z;
+        const float p = axis == 0 ? point.x - c.x : axis == 1 ? point.y - c.y : point.z - c.z;
+        const float beyond = std::max(std::abs(p) - half, 0.0f);
+        d += beyond * beyond;
+    }
+    return d;
+}
+
 std::shared_ptr<Texture2D> MakeParticleDot() {
     constexpr int size = 32;
     auto dot = std::make_shared<Texture2D>(size, size);
@@ -120,11 +157,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window) {
 GlFrameRenderer::GlFrameRenderer(Window& window) : window_(window) {
     const auto dialect =
         epoxy_is_desktop_gl() ? ShaderSources::Dialect::Desktop : ShaderSources::Dialect::Embedded;
-    using P = ShaderSources::Program;
-    lit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::Lit, dialect),
-                                       ShaderSources::Fragment(P::Lit, dialect));
-    unlit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::Unlit, dialect),
-                                         ShaderSources::Fragment(P::Unlit, dialect));
+    programs_ = std::make_unique<GlProgramSet>(dialect);
     skinned_ = std::make_unique<GlSkinnedDraw>(dialect);
 
     glGenSamplers(1, &repeatSampler_);
@@ -436,6 +469,10 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
         if (!OnLayers(camera.cullingMask, item.layer)) {
             continue;
         }
+        // Skinned bodies are tested at the draw, against their posed box.
+        if (item.skin < 0 && OutsideView(viewProjection * item.model, item.mesh->bounds())) {
+            continue;
+        }
         if (Blends(item.material->shader) || item.material->renderQueue >= kTranslucentQueue) {
             blended_.push_back({BlendItem::Kind::Mesh, i, item.material->renderQueue, 0,
                                 (item.center - eye).SqrMagnitude()});
@@ -443,8 +480,17 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
             opaque.push_back(i);
         }
     }
+    // Nearest first within a queue, so what lies behind fails the depth test before it is shaded.
+    nearness_.resize(scene_.meshes.size());
+    for (size_t i : opaque) {
+        const MeshItem& item = scene_.meshes[i];
+        nearness_[i] = item.skin >= 0 ? (item.center - eye).SqrMagnitude()
+                                      : NearestSqrDistance(item.model, item.mesh->bounds(), eye);
+    }
     std::stable_sort(opaque.begin(), opaque.end(), [&](size_t a, size_t b) {
-        return scene_.meshes[a].material->renderQueue < scene_.meshes[b].material->renderQueue;
+        const int qa = scene_.meshes[a].material->renderQueue;
+        const int qb = scene_.meshes[b].material->renderQueue;
+        return qa != qb ? qa < qb : nearness_[a] < nearness_[b];
     });
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -524,19 +570,20 @@ void GlFrameRenderer::DrawMesh(const MeshItem& item, const Matrix4x4& viewProjec
     }
     const Material& m = *item.material;
     const bool lit = m.shader == ShaderKind::Lit;
+    const GLuint main = textures_.Get(m.mainTexture(), stats_.textureUploads);
+    const bool texBlend = m.shader == ShaderKind::TexBlend;
+    const GLuint sub = texBlend ? textures_.Get(m.GetTexture(SubTexId()), stats_.textureUploads) : main;
+    const unsigned features = lit ? LitFeatures(main, mesh.hasNormals) : UnlitFeatures(main, texBlend);
     const GlProgram* skinnedProgram = nullptr;
     if (item.skin >= 0) {
         // Skinned bodies move about the scene: skip those out of view.
         if (!skinned_->Visible(item.skin, viewProjection)) {
             return;
         }
-        skinnedProgram = skinned_->Use(item.skin, lit);
+        skinnedProgram = skinned_->Use(item.skin, lit, features);
     }
-    const GlProgram& p = skinnedProgram ? *skinnedProgram : lit ? *lit_ : *unlit_;
-    const GLuint main = textures_.Get(m.mainTexture(), stats_.textureUploads);
-    const GLuint sub = m.shader == ShaderKind::TexBlend
-                           ? textures_.Get(m.GetTexture(SubTexId()), stats_.textureUploads)
-                           : main;
+    using P = ShaderSources::Program;
+    const GlProgram& p = skinnedProgram ? *skinnedProgram : programs_->Get(lit ? P::Lit : P::Unlit, features);
     glUseProgram(p.id());
     SetMatrix(p.model, item.model);
     SetMatrix(p.viewProjection, viewProjection);
@@ -585,7 +632,7 @@ void GlFrameRenderer::UseUnlit(const Matrix4x4& viewProjection, const Material* 
     const GLuint main = textures_.Get(mainTexture, stats_.textureUploads);
     const GLuint sub =
         texBlend ? textures_.Get(material->GetTexture(SubTexId()), stats_.textureUploads) : main;
-    const GlProgram& p = *unlit_;
+    const GlProgram& p = programs_->Get(ShaderSources::Program::Unlit, UnlitFeatures(main, texBlend));
     glUseProgram(p.id());
     SetMatrix(p.model, Matrix4x4::Identity());
     SetMatrix(p.viewProjection, viewProjection);
@@ -593,6 +640,21 @@ void GlFrameRenderer::UseUnlit(const Matrix4x4& viewProjection, const Material* 
     SetColor(p.color, material ? tint * material->color() : tint);
     glUniform1f(p.texLerp, texBlend ? material->GetFloat(TexLerpId()) : 0.0f);
     BindTextures(main, sub, sampler);
+}
+
+unsigned GlFrameRenderer::LitFeatures(GLuint main, bool hasNormals) const {
+    using S = ShaderSources;
+    // Plain white multiplies by one: no need to fetch it on every pixel.
+    return (main == textures_.white() ? 0U : S::MainTexture) |
+           (hasNormals ? S::VertexNormals : S::FaceNormals);
+}
+
+unsigned GlFrameRenderer::UnlitFeatures(GLuint main, bool texBlend) const {
+    using S = ShaderSources;
+    if (texBlend) {
+        return S::MainTexture | S::SubTexture;
+    }
+    return main == textures_.white() ? 0U : S::MainTexture;
 }
 
 void GlFrameRenderer::BindTextures(GLuint main, GLuint sub, GLuint sampler) {

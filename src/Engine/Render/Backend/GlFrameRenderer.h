@@ -7,6 +7,7 @@
 #include "Engine/Particles/Particle.h"
 #include "Engine/Render/Backend/GlMeshCache.h"
 #include "Engine/Render/Backend/GlProgram.h"
+#include "Engine/Render/Backend/GlProgramSet.h"
 #include "Engine/Render/Backend/GlSkinnedDraw.h"
 #include "Engine/Render/Backend/GlStreamBuffer.h"
 #include "Engine/Render/Backend/GlTextureCache.h"
@@ -132,6 +133,9 @@ private:
     void UseUnlit(const Matrix4x4& viewProjection, const Material* material,
                   const std::shared_ptr<Texture2D>& ownTexture, Color tint, GLuint sampler);
     void BindTextures(GLuint main, GLuint sub, GLuint sampler);
+    // The fragment features (ShaderSources::Feature) a draw needs, given the main texture bound.
+    unsigned LitFeatures(GLuint main, bool hasNormals) const;
+    unsigned UnlitFeatures(GLuint main, bool texBlend) const;
     void SetBlending(bool on);
     Target& PrepareTarget(const std::shared_ptr<RenderTexture>& texture);
     void FinishTarget(const std::shared_ptr<RenderTexture>& texture, Target& target);
@@ -183,8 +187,7 @@ private:
     Window& window_;
     Engine* engine_ = nullptr;
     int hookId_ = 0;
-    std::unique_ptr<GlProgram> lit_;
-    std::unique_ptr<GlProgram> unlit_;
+    std::unique_ptr<GlProgramSet> programs_;
     GlMeshCache meshes_;
     std::unique_ptr<GlSkinnedDraw> skinned_;
     GlTextureCache textures_;
@@ -196,6 +199,8 @@ private:
     SceneLists scene_;
     std::vector<BlendItem> blended_;
     std::vector<size_t> opaque_;
+    // Per scene mesh: how near its box comes to the camera being drawn (squared).
+    std::vector<float> nearness_;
     std::vector<StreamVertex> vertices_;
     // A trail's points in the world and how fresh each is, kept between trails and frames.
     std::vector<Vector3> trailAt_;

@@ -8,13 +8,7 @@ namespace pelto {
 static_assert(SkinnedMeshRenderer::MaxBonesPerDraw == ShaderSources::MaxBones,
               "the skinning shader holds as many bone matrices as one draw may use");
 
-GlSkinnedDraw::GlSkinnedDraw(ShaderSources::Dialect dialect) {
-    using P = ShaderSources::Program;
-    lit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::SkinnedLit, dialect),
-                                       ShaderSources::Fragment(P::SkinnedLit, dialect));
-    unlit_ = std::make_unique<GlProgram>(ShaderSources::Vertex(P::SkinnedUnlit, dialect),
-                                         ShaderSources::Fragment(P::SkinnedUnlit, dialect));
-    dialect_ = dialect;
+GlSkinnedDraw::GlSkinnedDraw(ShaderSources::Dialect dialect) : programs_(dialect), dialect_(dialect) {
     // What a vertex without bone channels reads: wholly bone 0.
     glVertexAttribI4i(4, 0, 0, 0, 0);
     glVertexAttrib4f(5, 1, 0, 0, 0);
@@ -71,12 +65,13 @@ bool GlSkinnedDraw::Visible(int slot, const Matrix4x4& viewProjection) const {
     return true;
 }
 
-const GlProgram* GlSkinnedDraw::Use(int slot, bool lit) const {
+const GlProgram* GlSkinnedDraw::Use(int slot, bool lit, unsigned features) {
     const Pose& pose = poses_[static_cast<size_t>(slot)];
     if (!pose.skinned) {
         return nullptr;
     }
-    const GlProgram& p = lit ? *lit_ : *unlit_;
+    using P = ShaderSources::Program;
+    const GlProgram& p = programs_.Get(lit ? P::SkinnedLit : P::SkinnedUnlit, features);
     glUseProgram(p.id());
     glUniformMatrix4fv(p.bones, static_cast<GLsizei>(pose.bones.size()), GL_FALSE, pose.bones.front().Data());
     return &p;

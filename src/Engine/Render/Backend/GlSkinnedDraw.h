@@ -3,6 +3,7 @@
 #include "Engine/Math/Bounds.h"
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Render/Backend/GlProgram.h"
+#include "Engine/Render/Backend/GlProgramSet.h"
 #include "Engine/Render/Backend/ShaderSources.h"
 
 #include <memory>
@@ -27,9 +28,9 @@ public:
     const Bounds& bounds(int slot) const { return poses_[static_cast<size_t>(slot)].bounds; }
     // False when the slot's box lies wholly outside the view.
     bool Visible(int slot, const Matrix4x4& viewProjection) const;
-    // The program to draw the slot with, already in use with its bone matrices set; null when the
-    // slot is drawn unbent with the ordinary program.
-    const GlProgram* Use(int slot, bool lit) const;
+    // The program to draw the slot with (with these ShaderSources::Feature bits), already in use with
+    // its bone matrices set; null when the slot is drawn unbent with the ordinary program.
+    const GlProgram* Use(int slot, bool lit, unsigned features);
     // As Use, with the flat program (uColor alone).
     const GlProgram* UseFlat(int slot) const;
 
@@ -40,8 +41,7 @@ private:
         bool skinned = false;
     };
 
-    std::unique_ptr<GlProgram> lit_;
-    std::unique_ptr<GlProgram> unlit_;
+    GlProgramSet programs_;
     mutable std::unique_ptr<GlProgram> flat_;
     ShaderSources::Dialect dialect_;
     // Kept between frames so the matrices' storage is reused.

@@ -1,5 +1,7 @@
 #include "Engine/Render/Backend/ShaderSources.h"
 
+#include <stdexcept>
+
 namespace pelto {
 
 namespace {
@@ -89,19 +91,31 @@ out vec4 fragColor;
 
 const float kWrap = 0.35;
 
+// No normals given: each face lit flat, from the slope of the surface on screen.
+vec3 FaceNormal() {
+    vec3 n = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
+    return dot(n, uCameraPosition - vWorldPosition) < 0.0 ? -n : n;
+}
+
 void main() {
     vec3 n;
+#if defined(VERTEX_NORMALS) && defined(FACE_NORMALS)
     if (uHasNormals > 0.5) {
         n = normalize(vNormal);
     } else {
-        // No normals given: each face lit flat, from the slope of the surface on screen.
-        n = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
-        if (dot(n, uCameraPosition - vWorldPosition) < 0.0) {
-            n = -n;
-        }
+        n = FaceNormal();
     }
+#elif defined(VERTEX_NORMALS)
+    n = normalize(vNormal);
+#else
+    n = FaceNormal();
+#endif
     float diffuse = max((dot(n, uLightDirection) + kWrap) / (1.0 + kWrap), 0.0);
+#ifdef MAIN_TEXTURE
     vec4 base = uColor * texture(uMainTex, vUV) * vColor;
+#else
+    vec4 base = uColor * vColor;
+#endif
     vec3 rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
     fragColor = vec4(rgb, base.a);
 }
@@ -123,8 +137,14 @@ uniform vec4 uColor;
 out vec4 fragColor;
 
 void main() {
+#if defined(MAIN_TEXTURE) && defined(SUB_TEXTURE)
     vec4 texel = mix(texture(uMainTex, vUV), texture(uSubTex, vUV), clamp(uTexLerp, 0.0, 1.0));
     fragColor = uColor * texel * vColor;
+#elif defined(MAIN_TEXTURE)
+    fragColor = uColor * texture(uMainTex, vUV) * vColor;
+#else
+    fragColor = uColor * vColor;
+#endif
 }
 )";
 
@@ -185,11 +205,8 @@ std::string ShaderSources::Vertex(Program program, Dialect dialect) {
     return Header(dialect) + kVertex;
 }
 
-std::string ShaderSources::Fragment(Program program, Dialect dialect) {
+std::string ShaderSources::Fragment(Program program, Dialect dialect, unsigned features) {
     switch (program) {
-    case Program::Lit:
-    case Program::SkinnedLit:
-        return Header(dialect) + kLit;
     case Program::Flat:
     case Program::SkinnedFlat:
         return Header(dialect) + kFlat;
@@ -197,11 +214,28 @@ std::string ShaderSources::Fragment(Program program, Dialect dialect) {
         return Header(dialect) + kBlur;
     case Program::Halo:
         return Header(dialect) + kHalo;
-    case Program::Unlit:
-    case Program::SkinnedUnlit:
+    default:
         break;
     }
-    return Header(dialect) + kUnlit;
+    const bool lit = program == Program::Lit || program == Program::SkinnedLit;
+    if (lit && (features & (VertexNormals | FaceNormals)) == 0) {
+        throw std::invalid_argument("a lit fragment program needs vertex normals, face normals or both");
+    }
+    std::string defines;
+    if (features & MainTexture) {
+        defines += "#define MAIN_TEXTURE\n";
+    }
+    // Blending towards the sub texture only means something next to a main one.
+    if ((features & SubTexture) && (features & MainTexture)) {
+        defines += "#define SUB_TEXTURE\n";
+    }
+    if (features & VertexNormals) {
+        defines += "#define VERTEX_NORMALS\n";
+    }
+    if (features & FaceNormals) {
+        defines += "#define FACE_NORMALS\n";
+    }
+    return Header(dialect) + defines + (lit ? kLit : kUnlit);
 }
 
 } // namespace pelto
