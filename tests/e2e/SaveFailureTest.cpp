@@ -78,7 +78,7 @@ TEST(SaveFailureTest, ARunWhoseSaveFailsSaysSoInItsSummaryAndExitsWithOneInBothM
         EXPECT_EQ(s["saved"], false);
         EXPECT_EQ(s["stageBefore"], 1);
         EXPECT_NE(
-            r.err.find("pelto: the progress could not be saved: a folder stands where a save file belongs"),
+            r.err.find("pelto: the progress could not be saved: a folder is where a save file goes"),
             std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("cannot read " + (data.path() / "prefs.json").string() + ": Is a directory"),

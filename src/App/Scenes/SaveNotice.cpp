@@ -25,8 +25,7 @@ void SaveNotice::Update() {
         return;
     }
     std::string why = GameDataManager::LastSaveProblem(progression->RecordTag());
-    const std::string line =
-        "Progress could not be saved: " + (why.empty() ? std::string("unknown error") : why);
+    const std::string line = "Progress not saved: " + (why.empty() ? std::string("unknown error") : why);
     if (Shown() != line) {
         Show(line);
     }
@@ -47,12 +46,12 @@ void SaveNotice::Show(const std::string& line) {
     // A dark band across the top, below where a phone's notch would be, with the line on it.
     SceneObject& band = SceneObject::Create("SaveNotice", &root.transform());
     band.layer = 5;
-    UI::Place(band, Vector2(0.5f, 1.0f), Vector2(750, 64), Vector2(0, -120));
+    UI::Place(band, Vector2(0.5f, 1.0f), Vector2(750, 48), Vector2(0, -120));
     UI::Picture(band, Color(0.55f, 0.08f, 0.08f, 0.9f));
     SceneObject& text = SceneObject::Create("SaveNoticeText", &band.transform());
     text.layer = 5;
-    UI::Place(text, Vector2(0.5f, 0.5f), Vector2(730, 60));
-    Text& shown = UI::Label(text, line, 26, Color(1, 1, 1, 1));
+    UI::Place(text, Vector2(0.5f, 0.5f), Vector2(740, 44));
+    Text& shown = UI::Label(text, line, 24, Color(1, 1, 1, 1));
     canvas = &root;
     label = &shown;
 }

@@ -82,9 +82,9 @@ std::string SaveProblem(const std::exception& e) {
             return "the data folder is read-only";
         case EACCES:
         case EPERM:
-            return "the data folder may not be written (read-only)";
+            return "the data folder is read-only";
         case EISDIR:
-            return "a folder stands where a save file belongs";
+            return "a folder is where a save file goes";
         default:
             break;
         }

@@ -59,8 +59,8 @@ TEST_F(SaveNoticeTest, AFailedSaveShowsOneLineThatSaysWhyUntilASaveWorksAgain) {
         const char* line;
     };
     const Case cases[] = {
-        {ENOSPC, "Progress could not be saved: the disk is full"},
-        {EROFS, "Progress could not be saved: the data folder is read-only"},
+        {ENOSPC, "Progress not saved: the disk is full"},
+        {EROFS, "Progress not saved: the data folder is read-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

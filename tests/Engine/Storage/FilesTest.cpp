@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -197,8 +198,9 @@ TEST_F(FilesTest, TemporaryFilesOfDeadWritersAreRemovedAndOthersKept) {
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
     for (const std::string& name :
-         {"Main_Data.pelto." + dead + "-0.tmp", "prefs.json." + dead + "-12.tmp",
-          "Main_Data.pelto." + alive + "-1.tmp", "notes.tmp", "a.b-c.tmp", "Main_Data.pelto", "prefs.json"}) {
+         std::vector<std::string>{"Main_Data.pelto." + dead + "-0.tmp", "prefs.json." + dead + "-12.tmp",
+                                  "Main_Data.pelto." + alive + "-1.tmp", "notes.tmp", "a.b-c.tmp",
+                                  "Main_Data.pelto", "prefs.json"}) {
         std::ofstream(File(name)) << "x";
     }
     fs::create_directory(File("folder." + dead + "-3.tmp"));

@@ -484,7 +484,7 @@ TEST_F(GameDataManagerTest, AFailedSaveSaysWhyInAPlayersWords) {
              fs::remove(dir.path() / "prefs.json");
              fs::create_directory(dir.path() / "prefs.json");
          },
-         "a folder stands where a save file belongs"},
+         "a folder is where a save file goes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
