@@ -183,7 +183,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
             return fail("course " + args[1] + ": " + error);
         }
         int stage = 0;
-        ParseInteger(args[1], stage);
+        ParseInteger(args[1][0] == '+' ? args[1].substr(1) : args[1], stage);
         if (args.size() > 2) {
             return fail("'" + args[2] + "' does not go with course");
         }

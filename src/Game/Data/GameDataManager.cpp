@@ -154,8 +154,17 @@ GameData GameDataManager::LoadGameData(const std::string& tag) {
         } catch (const std::exception& e) {
             report.mainState = LoadState::DeserializeFailed;
             Log::Warningf("the saved game in the main file cannot be read: {}", e.what());
-            // Kept aside by the next save, before it replaces the entry; reading writes nothing.
-            KeepBeforeSave(tag, tag + "-main", report.mainText);
+            // Kept aside by the next save, before it replaces the entry; reading writes nothing. An
+            // entry that is not even a text is kept with the whole file around it.
+            if (!report.mainText.empty()) {
+                KeepBeforeSave(tag, tag + "-main", report.mainText);
+            } else {
+                try {
+                    KeepBeforeSave(tag, "Main_Data", Files::ReadAllText(PeltoStorageManager::ToPath(kMain)));
+                } catch (const std::exception&) {
+                    // nothing readable to keep
+                }
+            }
             main.reset();
         }
     }

@@ -388,7 +388,7 @@ TEST_F(GameDataManagerTest, ReadingADamagedCopyChangesNothingAndASaveKeepsItAsid
         kept.push_back(Files::ReadAllText(entry.path()));
     }
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{damagedEntry, "not a record either"}))
+    EXPECT_EQ(kept, (std::vector<std::string>{"AAAA", "not a record either"}))
         << "each damaged content is kept once, however often it is met";
 }
 

@@ -361,14 +361,19 @@ TEST_F(PeltoStorageManagerTest, AnUnreadableFileIsKeptAsideOnceByTheSaveThatRepl
         Files::WriteAllTextAtomic(PathOf(F::Settings_Data), "garbage");
         EXPECT_FALSE(Storage::Exists(F::Settings_Data, "VolumeSE"));
         EXPECT_EQ(Storage::LoadOrDefault(F::Settings_Data, "VolumeBGM", 1.0f), 1.0f);
-        EXPECT_FALSE(fs::exists(dir.path() / "unreadable")) << "reading keeps nothing";
+        auto kept = [this] {
+            std::vector<std::string> texts;
+            if (fs::exists(dir.path() / "unreadable")) {
+                for (const auto& entry : fs::directory_iterator(dir.path() / "unreadable")) {
+                    texts.push_back(Files::ReadAllText(entry.path()));
+                }
+            }
+            return texts;
+        };
+        EXPECT_EQ(kept().size(), round == 0 ? 0u : 1u) << "reading keeps nothing";
         Storage::Save(F::Settings_Data, "VolumeBGM", 0.5f);
         Storage::Save(F::Settings_Data, "VolumeSE", 0.25f);
-        std::vector<std::string> kept;
-        for (const auto& entry : fs::directory_iterator(dir.path() / "unreadable")) {
-            kept.push_back(Files::ReadAllText(entry.path()));
-        }
-        EXPECT_EQ(kept, std::vector<std::string>{"garbage"}) << "the same content is kept once";
+        EXPECT_EQ(kept(), std::vector<std::string>{"garbage"}) << "the same content is kept once";
     }
 }
 
