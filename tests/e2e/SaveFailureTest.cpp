@@ -137,9 +137,9 @@ TEST(SaveFailureTest, CommandsThatOnlyReadChangeNothingInTheDataFolder) {
         std::ifstream in(entry.path());
         std::ostringstream text;
         text << in.rdbuf();
-        EXPECT_EQ(text.str(), damaged) << entry.path();
+        EXPECT_EQ(text.str(), "AAAA") << entry.path() << ": the damaged record's text";
     }
-    EXPECT_EQ(kept, 1) << "the damaged main file is kept once";
+    EXPECT_EQ(kept, 1) << "the damaged record is kept once";
 
     const fs::path missing = data.path() / "missing";
     const auto exported = RunProcess(PELTO_BINARY, {"save", "export", "--data-dir", missing.string()});
