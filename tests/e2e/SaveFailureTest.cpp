@@ -77,9 +77,8 @@ TEST(SaveFailureTest, ARunWhoseSaveFailsSaysSoInItsSummaryAndExitsWithOneInBothM
         const nlohmann::json s = nlohmann::json::parse(LastLine(r.out));
         EXPECT_EQ(s["saved"], false);
         EXPECT_EQ(s["stageBefore"], 1);
-        EXPECT_NE(
-            r.err.find("pelto: the progress could not be saved: a folder is where a save file goes"),
-            std::string::npos)
+        EXPECT_NE(r.err.find("pelto: the progress could not be saved: a folder is where a save file goes"),
+                  std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("cannot read " + (data.path() / "prefs.json").string() + ": Is a directory"),
                   std::string::npos)
