@@ -1,5 +1,6 @@
 // Cost of saving the game record (XML, AES, Base64, both copies written atomically) and of loading it
-// in a fresh process (both copies read, decrypted and parsed).
+// in a fresh process (both copies read, decrypted and parsed); and of the record's stored text alone,
+// in memory: the record to its text and back, no files.
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Game/Data/GameDataManager.h"
@@ -58,6 +59,35 @@ void BM_LoadGameData(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMicrosecond);
+
+// A record as a player's would look after a while: a few avatars, rewards taken, a version.
+GameData PlayedRecord() {
+    GameData data = GameDataManager::CreateData();
+    data.stage = 42;
+    data.coin = 12345;
+    data.dailyLoginCount = 17;
+    data.avatarIdList = {1, 2, 3, 5, 8};
+    data.newAvatarIdList = {8};
+    data.lastAdRewardTimeList = {0, 5249825043212345678, 5249825043298765432};
+    return data;
+}
+
+void BM_GameDataToString(benchmark::State& state) {
+    GameData data = PlayedRecord();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GameDataManager::GameDataToString(data));
+    }
+}
+BENCHMARK(BM_GameDataToString)->Unit(benchmark::kMicrosecond);
+
+void BM_StringToGameData(benchmark::State& state) {
+    GameData data = PlayedRecord();
+    const std::string text = GameDataManager::GameDataToString(data);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GameDataManager::StringToGameData(text).stage);
+    }
+}
+BENCHMARK(BM_StringToGameData)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pelto

@@ -20,6 +20,8 @@
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/FrameRenderer.h"
 #include "Engine/Render/RenderState.h"
+#include "Engine/Storage/Files.h"
+#include "Engine/Storage/UnreadableCopies.h"
 #include "Game/BuildSettings.h"
 #include "Game/Data/GameData.h"
 #include "Game/Data/GameDataManager.h"
@@ -39,6 +41,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <thread>
 #include <variant>
 
 namespace pelto {
@@ -152,10 +155,17 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         }
     }
 
+    // Only a run that can save makes the folder and clears what interrupted saves left in it; the
+    // commands that only read (save show, save export) leave the folder exactly as it was.
+    const bool writes = cl.save == SaveCommand::None || cl.save == SaveCommand::Import;
     std::filesystem::path dataFolder;
     try {
         dataFolder = replayFolder ? replayFolder->path() : ResolveDataFolder(cl.dataDir);
-        std::filesystem::create_directories(dataFolder);
+        if (writes) {
+            std::filesystem::create_directories(dataFolder);
+            Files::RemoveDeadTemporaries(dataFolder);
+            Files::RemoveDeadTemporaries(dataFolder / UnreadableCopies::FolderName);
+        }
     } catch (const std::exception& e) {
         err << "pelto: cannot use the data folder '" << dataFolder.string() << "': " << e.what() << "\n";
         return 1;
@@ -306,6 +316,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     sceneOptions.content = content;
     sceneOptions.assets = ResolveAssetsFolder(cl.assets);
     sceneOptions.askBeforeQuit = replay ? replay->askBeforeQuit : windowed;
+    sceneOptions.showSaveProblems = windowed || !cl.screenshot.empty();
     const std::shared_ptr<StageProgression> progression =
         RegisterMainScene(engine.scenes(), modes, sceneOptions);
     const int stageBefore = progression->Stage();
@@ -353,8 +364,23 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
                                                                        : nullptr);
         }
     };
+    // Headless with nothing to end it, the title would wait for a tap that cannot come with the whole
+    // of a core: such a run keeps to real time instead, and says once why nothing happens.
+    const bool paced = !windowed && !cl.frames && !cl.bot;
+    if (paced) {
+        err << "pelto: headless, nothing happens without input: the title waits for a tap. Add --bot to "
+               "let the bot play, or --frames N to stop after N frames. Running in real time until "
+               "stopped (Ctrl+C).\n"
+            << std::flush;
+    }
+    const auto frameLength = std::chrono::duration<double>(options.fixedFrameSeconds);
     while (!engine.quitRequested() && !interrupted && (!cl.frames || frames < *cl.frames)) {
         frame();
+        if (paced) {
+            std::this_thread::sleep_until(wallStart +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              frameLength * static_cast<double>(frames)));
+        }
     }
     // Before a screenshot's frame, which the recording does not have.
     const bool replayedAsRecorded = !replayer || replayer->Finish(frames);
@@ -395,20 +421,28 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
         summary["wallSeconds"] = Round(wallSeconds, 2);
         out << summary.dump() << std::endl;
     }
+    int result = 0;
+    // A window told the player already; a headless run (a script, a test) must not pass for a success.
+    if (!windowed && progression->LastSave() == false) {
+        const std::string& why = GameDataManager::LastSaveProblem(progression->RecordTag());
+        err << "pelto: the progress could not be saved: " << (why.empty() ? "see the messages above" : why)
+            << " (data folder " << dataFolder.string() << ")\n";
+        result = 1;
+    }
     if (!screenshotError.empty()) {
         err << "pelto: " << screenshotError << "\n";
-        return 1;
+        result = 1;
     }
     if (!recordError.empty()) {
         err << "pelto: " << recordError << "\n";
-        return 1;
+        result = 1;
     }
     if (!replayedAsRecorded) {
         err << "pelto: " << cl.replay << ": the replay went another way than the recording at "
             << replayer->divergence() << "\n";
-        return 1;
+        result = 1;
     }
-    return 0;
+    return result;
 }
 
 } // namespace pelto

@@ -3,6 +3,7 @@
 #include "App/DataFolder.h"
 #include "App/Modes/GameModes.h"
 #include "Engine/Net/Network.h"
+#include "Game/Data/GameData.h"
 #include "Game/Stage/StageModeRegistry.h"
 
 #include <algorithm>
@@ -56,6 +57,30 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 } // namespace
+
+std::string CheckStageNumber(const std::string& text) {
+    if (text.empty()) {
+        return "the stage number is empty";
+    }
+    const size_t notDigit = text.find_first_not_of("0123456789", text[0] == '-' || text[0] == '+' ? 1 : 0);
+    if (notDigit != std::string::npos || (text.size() == 1 && (text[0] == '-' || text[0] == '+'))) {
+        return "'" + text + "' is not a whole number";
+    }
+    if (text[0] == '-' && text.find_first_not_of("0", 1) != std::string::npos) {
+        return "stages start at 1, not " + text;
+    }
+    int stage = 0;
+    if (!ParseInteger(text[0] == '+' ? text.substr(1) : text, stage)) {
+        return "'" + text + "' is far beyond the last stage (" + std::to_string(GameData::MaxStage) + ")";
+    }
+    if (stage < 1) {
+        return "stages start at 1, not " + std::to_string(stage);
+    }
+    if (stage > GameData::MaxStage) {
+        return "the last stage is " + std::to_string(GameData::MaxStage) + ", not " + text;
+    }
+    return "";
+}
 
 std::string Usage() {
     return Usage(GameModes());
@@ -134,8 +159,11 @@ std::string Usage(const StageModeRegistry& modes) {
         "  save show        print a mode's saved record as JSON: both stored copies and which one is used\n"
         "  save export      print the stored text of a mode's saved record\n"
         "  save import TEXT make a stored text a mode's saved record (nothing changes if it is\n"
-        "                   unreadable); each mode keeps its own record, --stage picks which\n"
-        "  course N         print the snowball course of stage N (N >= 1): each segment's template and\n"
+        "                   unreadable); - reads the text from standard input; each mode keeps its own\n"
+        "                   record, --stage picks which\n"
+        "  course N         print the snowball course of stage N (1 to " +
+        std::to_string(GameData::MaxStage) +
+        "): each segment's template and\n"
         "                   length, each obstacle's template, position and turn, in course order\n"
         "  time             check this machine's clock against network time once and print one JSON line,\n"
         "                   {\"result\":\"Success\",\"offsetSeconds\":0.012} (network minus device time); "
@@ -160,10 +188,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
         return result;
     };
     if (!args.empty() && args[0] == "course") {
-        int stage = 0;
-        if (args.size() < 2 || !ParseInteger(args[1], stage) || stage < 1) {
+        if (args.size() < 2) {
             return fail("course needs a stage number of at least 1");
         }
+        if (std::string error = CheckStageNumber(args[1]); !error.empty()) {
+            return fail("course " + args[1] + ": " + error);
+        }
+        int stage = 0;
+        ParseInteger(args[1][0] == '+' ? args[1].substr(1) : args[1], stage);
         if (args.size() > 2) {
             return fail("'" + args[2] + "' does not go with course");
         }
@@ -215,7 +247,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageMo
             o.save = SaveCommand::Export;
         } else if (what == "import") {
             if (args.size() < 3 || args[2].rfind("--", 0) == 0) {
-                return fail("save import needs the stored text to import");
+                return fail(
+                    "save import needs the stored text to import, or - to read it from standard input");
             }
             o.save = SaveCommand::Import;
             o.importText = args[2];

@@ -71,5 +71,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 ParseResult ParseCommandLine(const std::vector<std::string>& args, const StageModeRegistry& modes);
 std::string Usage();
 std::string Usage(const StageModeRegistry& modes);
+// What is wrong with a stage number given as text (not a whole number, below 1, past the last stage);
+// empty when it is good.
+std::string CheckStageNumber(const std::string& text);
 
 } // namespace pelto

@@ -3,12 +3,15 @@
 #include "App/Modes/GameModes.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Storage/Files.h"
 #include "Game/Data/GameDataManager.h"
 #include "Game/Stage/StageModeRegistry.h"
 #include "Game/Stage/StageModeSetting.h"
 #include "Lib/Data/PeltoStorageManager.h"
 
 #include <nlohmann/json.hpp>
+
+#include <iostream>
 
 namespace pelto {
 
@@ -100,13 +103,36 @@ int RunSaveCommand(const CommandLine& cl, const std::filesystem::path& dataFolde
         return 0;
     }
     case SaveCommand::Import: {
+        std::string text = cl.importText;
+        if (text == "-") {
+            // Too long for a command line: the text comes on standard input, with at most the size of
+            // any stored file and whatever line ends a pasted text has.
+            std::string read;
+            char buffer[16384];
+            while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+                read.append(buffer, static_cast<size_t>(std::cin.gcount()));
+                if (read.size() > Files::MaxStoredFileBytes) {
+                    err << "pelto: the text on standard input is larger than any saved record, nothing was "
+                           "changed\n";
+                    return 1;
+                }
+            }
+            const size_t first = read.find_first_not_of(" \t\r\n");
+            const size_t last = read.find_last_not_of(" \t\r\n");
+            text = first == std::string::npos ? std::string() : read.substr(first, last - first + 1);
+            if (text.empty()) {
+                err << "pelto: standard input held no text to import, nothing was changed\n";
+                return 1;
+            }
+        }
         std::string error;
-        if (!GameDataManager::OverWriteGameData(tag, cl.importText, error)) {
+        if (!GameDataManager::OverWriteGameData(tag, text, error)) {
             err << "pelto: the text cannot be imported, nothing was changed: " << error << "\n";
             return 1;
         }
         if (!GameDataManager::SaveGameData(tag)) {
-            err << "pelto: the imported record could not be saved completely (see the messages above)\n";
+            err << "pelto: the imported record could not be saved completely: "
+                << GameDataManager::LastSaveProblem(tag) << "\n";
             return 1;
         }
         out << "imported: stage " << GameDataManager::GameData(tag).stage << "\n";

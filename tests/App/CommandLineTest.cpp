@@ -131,5 +131,41 @@ TEST(CommandLineTest, SaveCommandsTakeTheirTextAndTheDataFolder) {
     EXPECT_EQ(import.options.importText, "abc==");
 }
 
+TEST(CommandLineTest, ACourseStageNumberThatIsWrongIsToldWhatIsWrongWithIt) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"abc", "'abc' is not a whole number"},
+        {"2.5", "'2.5' is not a whole number"},
+        {"", "the stage number is empty"},
+        {"-", "'-' is not a whole number"},
+        {"0", "stages start at 1, not 0"},
+        {"-2", "stages start at 1, not -2"},
+        {"-99999999999", "stages start at 1, not -99999999999"},
+        {"99999999999", "'99999999999' is far beyond the last stage"},
+        {"1000001", "the last stage is 1000000, not 1000001"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseCommandLine({"course", c.text});
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << c.text << ": " << r.error;
+        EXPECT_FALSE(r.options.course) << c.text;
+    }
+    for (const char* good : {"1", "+7", "1000000"}) {
+        const ParseResult r = ParseCommandLine({"course", good});
+        EXPECT_EQ(r.error, "") << good;
+        EXPECT_EQ(r.options.course, std::stoi(good)) << good;
+    }
+}
+
+TEST(CommandLineTest, SaveImportTakesADashForStandardInput) {
+    const ParseResult r = ParseCommandLine({"save", "import", "-", "--stage", "runner"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.save, SaveCommand::Import);
+    EXPECT_EQ(r.options.importText, "-");
+    EXPECT_NE(ParseCommandLine({"save", "import"}).error.find("standard input"), std::string::npos);
+}
+
 } // namespace
 } // namespace pelto

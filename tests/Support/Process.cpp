@@ -23,6 +23,22 @@ std::string Slurp(const std::filesystem::path& p) {
 } // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+    return RunProcess(program, args, std::string());
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input) {
+    std::filesystem::path inputFile;
+    if (!input.empty()) {
+        char inTemplate[] = "/tmp/pelto-in-XXXXXX";
+        int inFd = mkstemp(inTemplate);
+        if (inFd < 0) {
+            throw std::runtime_error("cannot make a temporary file for a child process");
+        }
+        close(inFd);
+        inputFile = inTemplate;
+        std::ofstream(inputFile, std::ios::binary) << input;
+    }
     char outTemplate[] = "/tmp/pelto-out-XXXXXX";
     char errTemplate[] = "/tmp/pelto-err-XXXXXX";
     int outFd = mkstemp(outTemplate);
@@ -40,7 +56,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         // A window run would ask the build's public time servers: tests reach loopback only, so the
         // child asks none unless the test named some (the flag or its own setting wins).
         setenv("PELTO_TIME_SERVERS", "none", 0);
-        int devNull = open("/dev/null", O_RDONLY);
+        int devNull = open(inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY);
         if (devNull >= 0) {
             dup2(devNull, STDIN_FILENO);
         }
@@ -63,6 +79,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     r.err = Slurp(errTemplate);
     std::filesystem::remove(outTemplate);
     std::filesystem::remove(errTemplate);
+    if (!inputFile.empty()) {
+        std::filesystem::remove(inputFile);
+    }
     return r;
 }
 

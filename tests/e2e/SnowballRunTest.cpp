@@ -217,7 +217,7 @@ TEST(SnowballRunTest, AHeadlessRunRepeatsExactlyForTheSameSeed) {
 }
 
 TEST(SnowballRunTest, WithoutAPlayerTheStageWaitsOnItsTitle) {
-    // What scripts/run does where there is no display.
+    // A run nobody plays: it shows the title for its frames and ends.
     test::TempDir data;
     auto r = RunProcess(PELTO_BINARY,
                         {"--headless", "--frames", "600", "--summary", "--data-dir", data.path().string()});

@@ -5,6 +5,7 @@
 #include "App/Scenes/HideWhileDialogOpen.h"
 #include "App/Scenes/InterfaceBuilder.h"
 #include "App/Scenes/ResultCountUp.h"
+#include "App/Scenes/SaveNotice.h"
 #include "App/Scenes/SnowballBall.h"
 #include "App/Scenes/SnowballCourse.h"
 #include "App/Scenes/SnowballLook.h"
@@ -266,6 +267,9 @@ std::shared_ptr<StageProgression> RegisterMainScene(SceneDirector& scenes, const
         SceneObject::Create("DialogManager").AddComponent<DialogManager>();
         if (options.askBeforeQuit) {
             AskBeforeQuitting(back);
+        }
+        if (options.showSaveProblems) {
+            SceneObject::Create("SaveNotice").AddComponent<SaveNotice>().progression = playing->progression;
         }
         SceneObject& controller = current.play->buildScene(scene, setup);
         if (options.bot && current.play->addBot) {

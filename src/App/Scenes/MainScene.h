@@ -32,6 +32,9 @@ struct MainSceneOptions {
     // The back button, pressed with no dialog open, asks whether to quit (a game played in a window);
     // otherwise it does nothing there.
     bool askBeforeQuit = false;
+    // A line at the top tells the player when progress could not be saved, and why (a game that is
+    // seen: in a window, or drawn for a screenshot).
+    bool showSaveProblems = false;
 };
 
 // Registers the "Main" scene, where the stage modes live, for a playable mode of `modes` (the game's

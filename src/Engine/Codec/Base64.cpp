@@ -78,13 +78,31 @@ std::string Base64::Encode(std::string_view bytes, bool insertLineBreaks) {
 }
 
 std::vector<uint8_t> Base64::Decode(std::string_view text) {
-    // Gather the significant characters first: the length and padding rules apply to them alone.
-    std::vector<uint8_t> digits;
-    digits.reserve(text.size());
+    // One pass: the length and padding rules apply to the significant characters alone.
+    std::vector<uint8_t> bytes(text.size() / 4 * 3 + 3);
+    uint8_t* out = bytes.data();
+    uint32_t group = 0;
+    size_t inGroup = 0;
+    size_t digits = 0;
     size_t padding = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const int8_t value = Values[c];
+        if (value >= 0) {
+            if (padding > 0) {
+                throw std::invalid_argument("not Base64: padding '=' in the middle of the text");
+            }
+            group = (group << 6) | static_cast<uint32_t>(value);
+            ++digits;
+            if (++inGroup == 4) {
+                *out++ = static_cast<uint8_t>(group >> 16);
+                *out++ = static_cast<uint8_t>(group >> 8);
+                *out++ = static_cast<uint8_t>(group);
+                group = 0;
+                inGroup = 0;
+            }
+            continue;
+        }
         if (value == Skip) {
             continue;
         }
@@ -92,15 +110,9 @@ std::vector<uint8_t> Base64::Decode(std::string_view text) {
             ++padding;
             continue;
         }
-        if (value == Invalid) {
-            throw std::invalid_argument("not Base64: " + Describe(c) + " at position " + std::to_string(i));
-        }
-        if (padding > 0) {
-            throw std::invalid_argument("not Base64: padding '=' in the middle of the text");
-        }
-        digits.push_back(static_cast<uint8_t>(value));
+        throw std::invalid_argument("not Base64: " + Describe(c) + " at position " + std::to_string(i));
     }
-    const size_t total = digits.size() + padding;
+    const size_t total = digits + padding;
     if (total % 4 != 0) {
         throw std::invalid_argument("not Base64: " + std::to_string(total) +
                                     " characters is not a multiple of 4");
@@ -108,29 +120,15 @@ std::vector<uint8_t> Base64::Decode(std::string_view text) {
     if (padding > 2) {
         throw std::invalid_argument("not Base64: more than two padding characters");
     }
-
-    std::vector<uint8_t> bytes;
-    bytes.reserve(digits.size() * 3 / 4);
-    size_t i = 0;
-    for (; i + 4 <= digits.size(); i += 4) {
-        const uint32_t n = (uint32_t{digits[i]} << 18) | (uint32_t{digits[i + 1]} << 12) |
-                           (uint32_t{digits[i + 2]} << 6) | digits[i + 3];
-        bytes.push_back(static_cast<uint8_t>(n >> 16));
-        bytes.push_back(static_cast<uint8_t>(n >> 8));
-        bytes.push_back(static_cast<uint8_t>(n));
-    }
     // The last group is 2 or 3 digits when padded; their unused low bits are ignored.
-    const size_t rest = digits.size() - i;
-    if (rest >= 2) {
-        uint32_t n = (uint32_t{digits[i]} << 18) | (uint32_t{digits[i + 1]} << 12);
-        if (rest == 3) {
-            n |= uint32_t{digits[i + 2]} << 6;
-        }
-        bytes.push_back(static_cast<uint8_t>(n >> 16));
-        if (rest == 3) {
-            bytes.push_back(static_cast<uint8_t>(n >> 8));
+    if (inGroup >= 2) {
+        const uint32_t n = group << (6 * (4 - inGroup));
+        *out++ = static_cast<uint8_t>(n >> 16);
+        if (inGroup == 3) {
+            *out++ = static_cast<uint8_t>(n >> 8);
         }
     }
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
     return bytes;
 }
 

@@ -2,12 +2,15 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/IOException.h"
+#include "Engine/Storage/UnsuitableFileException.h"
 
 #include <fmt/format.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -90,15 +93,41 @@ void Files::SetFaultHook(FaultHook hook) {
     Hook() = std::move(hook);
 }
 
-std::string Files::ReadAllText(const std::filesystem::path& path) {
+std::string Files::ReadAllText(const std::filesystem::path& path, size_t maxBytes) {
     if (int error = Fault(FileOp::Read, path)) {
         throw IOException::FromErrno(error, "read", path);
     }
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a pipe put in a file's place cannot hang the game on open.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         throw IOException::FromErrno(errno, "read", path);
     }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        throw IOException::FromErrno(errno, "read", path);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw UnsuitableFileException(
+            fmt::format("cannot read {}: it is a folder, not a file", path.string()),
+            IOException::HResultFromErrno(EISDIR), EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw UnsuitableFileException(
+            fmt::format("cannot read {}: it is not a regular file (a device, a pipe or a socket)",
+                        path.string()),
+            IOException::HResultFromErrno(EINVAL), EINVAL);
+    }
+    auto tooLarge = [&](uint64_t size) {
+        return UnsuitableFileException(fmt::format("cannot read {}: it holds {} bytes or more, far more than "
+                                                   "the game ever writes (at most {})",
+                                                   path.string(), size, maxBytes),
+                                       IOException::HResultFromErrno(EFBIG), EFBIG);
+    };
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        throw tooLarge(static_cast<uint64_t>(info.st_size));
+    }
     std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -110,6 +139,10 @@ std::string Files::ReadAllText(const std::filesystem::path& path) {
         }
         if (n == 0) {
             break;
+        }
+        // The file may grow while it is read.
+        if (text.size() + static_cast<size_t>(n) > maxBytes) {
+            throw tooLarge(text.size() + static_cast<size_t>(n));
         }
         text.append(buffer, static_cast<size_t>(n));
     }
@@ -184,6 +217,66 @@ void Files::Move(const std::filesystem::path& from, const std::filesystem::path&
     if (error) {
         throw IOException::FromErrno(error, "rename " + from.string() + " to", to);
     }
+}
+
+namespace {
+
+// "<file>.<pid>-<n>.tmp", as WriteAllTextAtomic names them; the pid of its writer, else 0.
+pid_t TemporaryWriter(const std::string& name) {
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= suffix.size() || !name.ends_with(suffix)) {
+        return 0;
+    }
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - suffix.size());
+    const size_t dash = stem.rfind('-');
+    const size_t dot = stem.rfind('.', dash);
+    if (dash == std::string_view::npos || dot == std::string_view::npos || dot + 1 >= dash ||
+        dash + 1 >= stem.size()) {
+        return 0;
+    }
+    auto digits = [](std::string_view s) {
+        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::string_view pid = stem.substr(dot + 1, dash - dot - 1);
+    if (!digits(pid) || !digits(stem.substr(dash + 1)) || pid.size() > 9) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool Alive(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+int Files::RemoveDeadTemporaries(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        return 0; // a missing folder has nothing left in it; one that cannot be listed shows on first use
+    }
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            break;
+        }
+        const std::filesystem::directory_entry& entry = *it;
+        const pid_t writer = TemporaryWriter(entry.path().filename().string());
+        if (writer <= 0 || Alive(writer) || !entry.is_regular_file(ec)) {
+            continue;
+        }
+        if (::unlink(entry.path().c_str()) == 0) {
+            ++removed;
+        } else {
+            Log::Warningf("cannot remove the leftover temporary file {}: {}", entry.path().string(),
+                          std::generic_category().message(errno));
+        }
+    }
+    if (removed > 0) {
+        Log::Infof("removed {} temporary file(s) left by interrupted saves in {}", removed, folder.string());
+    }
+    return removed;
 }
 
 } // namespace pelto

@@ -67,7 +67,8 @@ int IOException::HResultFromErrno(int error) {
 
 IOException IOException::FromErrno(int error, std::string_view action, const std::filesystem::path& path) {
     std::string text = std::generic_category().message(error);
-    return IOException(fmt::format("cannot {} {}: {}", action, path.string(), text), HResultFromErrno(error));
+    return IOException(fmt::format("cannot {} {}: {}", action, path.string(), text), HResultFromErrno(error),
+                       error);
 }
 
 } // namespace pelto

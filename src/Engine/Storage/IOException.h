@@ -12,16 +12,20 @@ namespace pelto {
 // operating system's error has no such number. Callers that care about disk full test its low 16 bits.
 class IOException : public std::runtime_error {
 public:
-    IOException(const std::string& message, int hresult) : std::runtime_error(message), hresult_(hresult) {}
+    IOException(const std::string& message, int hresult, int systemError = 0)
+        : std::runtime_error(message), hresult_(hresult), systemError_(systemError) {}
 
     // "cannot <action> <path>: <the OS error text>", with the code that errno maps to.
     static IOException FromErrno(int error, std::string_view action, const std::filesystem::path& path);
     static int HResultFromErrno(int error);
 
     int HResult() const { return hresult_; }
+    // The errno the failure came from; 0 when it did not come from the operating system.
+    int SystemError() const { return systemError_; }
 
 private:
     int hresult_;
+    int systemError_;
 };
 
 } // namespace pelto

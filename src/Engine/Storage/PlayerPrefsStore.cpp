@@ -5,6 +5,7 @@
 #include "Engine/Storage/JsonCodec.h"
 #include "Engine/Storage/JsonText.h"
 #include "Engine/Storage/PersistentData.h"
+#include "Engine/Storage/UnsuitableFileException.h"
 
 #include <stdexcept>
 
@@ -112,14 +113,22 @@ void PlayerPrefsStore::EnsureLoaded() {
 void PlayerPrefsStore::Load() {
     const std::filesystem::path path = FilePath();
     std::map<std::string, Value> values;
+    damaged_ = false;
     if (Files::Exists(path)) {
-        std::string text = Files::ReadAllText(path);
+        std::string problem;
         try {
-            values = ParsePrefs(text);
+            values = ParsePrefs(Files::ReadAllText(path));
+        } catch (const UnsuitableFileException& e) {
+            problem = e.what();
         } catch (const std::invalid_argument& e) {
-            std::filesystem::path aside = KeepAside(path);
-            Log::Warningf("the stored preferences in {} cannot be read ({}); kept as {}, starting empty",
-                          path.string(), e.what(), aside.filename().string());
+            problem = e.what();
+        }
+        if (!problem.empty()) {
+            // Reading changes nothing: the file is moved aside only when a save would replace it.
+            damaged_ = true;
+            Log::Warningf("the stored preferences in {} cannot be read ({}); starting empty, and the file is "
+                          "kept aside before they are next saved",
+                          path.string(), problem);
             values.clear();
         }
     }
@@ -194,7 +203,19 @@ void PlayerPrefsStore::Save() {
     if (!changed_) {
         return;
     }
-    Files::WriteAllTextAtomic(FilePath(), FormatPrefs(values_));
+    const std::filesystem::path path = FilePath();
+    if (damaged_) {
+        // A folder in the file's place is not the player's data: the write below fails and says so.
+        std::error_code ec;
+        if (std::filesystem::is_symlink(path, ec) ||
+            (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))) {
+            std::filesystem::path aside = KeepAside(path);
+            Log::Warningf("the unreadable stored preferences {} were kept as {}", path.string(),
+                          aside.filename().string());
+        }
+        damaged_ = false;
+    }
+    Files::WriteAllTextAtomic(path, FormatPrefs(values_));
     changed_ = false;
 }
 

@@ -8,7 +8,9 @@
 namespace pelto {
 
 // One engine's stored preferences: typed values by key, kept in memory, read lazily from
-// `<data folder>/prefs.json` on first use and written atomically by Save(). The PlayerPrefs facade
+// `<data folder>/prefs.json` on first use and written atomically by Save(). A file that cannot be parsed
+// (or is not a file of a sane size) reads as empty and is moved aside as prefs.json.bad[.N] by the
+// first Save(), never by a read. The PlayerPrefs facade
 // reaches the current engine's store.
 class PlayerPrefsStore {
 public:
@@ -49,6 +51,8 @@ private:
     std::map<std::string, Value> values_;
     bool loaded_ = false;
     bool changed_ = false;
+    // The file was there but could not be read: it is kept aside before the first save replaces it.
+    bool damaged_ = false;
 };
 
 } // namespace pelto

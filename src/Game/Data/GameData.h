@@ -19,6 +19,12 @@ class DataContractWriter;
 class GameData {
 public:
     static constexpr const char* ContractName = "GameData";
+    // Stages run from 1 to here: far beyond any player's reach, and far enough from the int limit that
+    // counting on can never overflow. A clear at the last stage stays there (NextStage).
+    static constexpr int MaxStage = 1000000;
+
+    // The stage after `current`, never past MaxStage.
+    static int NextStage(int current) { return current < MaxStage ? current + 1 : MaxStage; }
 
     // A new record: stage 1, avatar 1, both times now, version Const::DefaultAppVersion.
     GameData();

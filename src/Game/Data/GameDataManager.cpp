@@ -5,12 +5,17 @@
 #include "Engine/Core/UtcTime.h"
 #include "Engine/Crypto/AesCbc.h"
 #include "Engine/Storage/Files.h"
+#include "Engine/Storage/IOException.h"
 #include "Engine/Storage/PersistentData.h"
+#include "Engine/Storage/UnreadableCopies.h"
 #include "Game/BuildSettings.h"
 #include "Lib/Data/Const.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Lib/Extensions/StringExtensions.h"
 
+#include <fmt/format.h>
+
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -21,6 +26,8 @@ namespace pelto {
 
 std::map<std::string, std::unique_ptr<GameData>> GameDataManager::dataCache;
 std::map<std::string, GameDataManager::LoadReport> GameDataManager::lastLoad;
+std::map<std::string, std::string> GameDataManager::lastSaveProblem;
+std::map<std::string, std::vector<std::pair<std::string, std::string>>> GameDataManager::keepBeforeSave;
 
 namespace {
 
@@ -64,32 +71,25 @@ std::string Decrypt(const std::string& text) {
     return std::string(plain.begin(), plain.end());
 }
 
-// A copy that exists but cannot be read is the player's progress all the same: keep it where the
-// next save cannot overwrite it, so that it can be looked at or brought back by hand.
-void KeepAside(const std::string& what, const std::string& text) {
-    if (text.empty()) {
-        return;
+// Why a save failed, in the player's words.
+std::string SaveProblem(const std::exception& e) {
+    if (const auto* io = dynamic_cast<const IOException*>(&e)) {
+        switch (io->SystemError()) {
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case EROFS:
+            return "the data folder is read-only";
+        case EACCES:
+        case EPERM:
+            return "the data folder is read-only";
+        case EISDIR:
+            return "a folder is where a save file goes";
+        default:
+            break;
+        }
     }
-    try {
-        const std::filesystem::path folder = PersistentData::Path() / "unreadable";
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path file =
-            folder / (what + "-" + std::to_string(UtcTime::NowTicks()) + ".txt");
-        Files::WriteAllTextAtomic(file, text);
-        Log::Warningf("the unreadable {} was kept in {}", what, file.string());
-    } catch (const std::exception& e) {
-        Log::Errorf("could not keep the unreadable {} aside: {}", what, e.what());
-    }
-}
-
-void KeepMainFileAside() {
-    std::string text;
-    try {
-        text = Files::ReadAllText(PeltoStorageManager::ToPath(kMain));
-    } catch (const std::exception&) {
-        return; // nothing readable to keep
-    }
-    KeepAside("Main_Data", text);
+    return e.what();
 }
 
 int StageOf(const std::optional<int>& stage) {
@@ -141,9 +141,9 @@ GameData GameDataManager::LoadGameData(const std::string& tag) {
     try {
         exists = PeltoStorageManager::Exists(kMain, tag);
     } catch (const std::exception& e) {
+        // The storage manager keeps the file aside before a save replaces it.
         report.mainState = LoadState::ExistsClashed;
         Log::Warningf("the main save file cannot be read: {}", e.what());
-        KeepMainFileAside();
     }
     if (exists) {
         try {
@@ -154,10 +154,16 @@ GameData GameDataManager::LoadGameData(const std::string& tag) {
         } catch (const std::exception& e) {
             report.mainState = LoadState::DeserializeFailed;
             Log::Warningf("the saved game in the main file cannot be read: {}", e.what());
-            if (report.mainText.empty()) {
-                KeepMainFileAside(); // the entry itself is damaged
+            // Kept aside by the next save, before it replaces the entry; reading writes nothing. An
+            // entry that is not even a text is kept with the whole file around it.
+            if (!report.mainText.empty()) {
+                KeepBeforeSave(tag, tag + "-main", report.mainText);
             } else {
-                KeepAside(tag + "-main", report.mainText);
+                try {
+                    KeepBeforeSave(tag, "Main_Data", Files::ReadAllText(PeltoStorageManager::ToPath(kMain)));
+                } catch (const std::exception&) {
+                    // nothing readable to keep
+                }
             }
             main.reset();
         }
@@ -209,7 +215,7 @@ GameData GameDataManager::LoadGameDataBackup(const std::string& tag, LoadState /
         }
     } catch (const std::exception& e) {
         Log::Warningf("the backup of the saved game cannot be read: {}", e.what());
-        KeepAside(tag + "-backup", report.backupText);
+        KeepBeforeSave(tag, tag + "-backup", report.backupText);
     }
     return CreateData();
 }
@@ -225,27 +231,56 @@ bool GameDataManager::SaveGameData() {
 }
 
 bool GameDataManager::SaveGameData(const std::string& tag) {
-    bool saved = true;
+    std::string& problem = lastSaveProblem[tag];
+    problem.clear();
+    auto failed = [&problem](const std::exception& e) {
+        if (problem.empty()) {
+            problem = SaveProblem(e);
+        }
+    };
     std::string text;
     try {
         text = GameDataToString(GameData(tag));
     } catch (const std::exception& e) {
         Log::Errorf("the game could not be saved: {}", e.what());
+        failed(e);
         return false;
+    }
+    // The unreadable copies met when the record was loaded, before this save replaces them.
+    if (auto pending = keepBeforeSave.find(tag); pending != keepBeforeSave.end()) {
+        for (const auto& [what, kept] : pending->second) {
+            try {
+                UnreadableCopies::KeepText(PersistentData::Path(), what, kept);
+            } catch (const std::exception& e) {
+                Log::Errorf("could not keep the unreadable {} aside: {}", what, e.what());
+            }
+        }
+        keepBeforeSave.erase(pending);
     }
     try {
         PeltoStorageManager::Save<std::string>(kMain, tag, text);
     } catch (const std::exception& e) {
-        saved = false;
+        failed(e);
         Log::Errorf("the main save file could not be written: {}", e.what());
     }
     try {
         PeltoStorageManager::SaveBackup(kMain, tag, text);
     } catch (const std::exception& e) {
-        saved = false;
+        failed(e);
         Log::Errorf("the backup of the saved game could not be written: {}", e.what());
     }
-    return saved;
+    return problem.empty();
+}
+
+const std::string& GameDataManager::LastSaveProblem(const std::string& tag) {
+    return lastSaveProblem[tag];
+}
+
+void GameDataManager::KeepBeforeSave(const std::string& tag, const std::string& what,
+                                     const std::string& text) {
+    if (!text.empty()) {
+        keepBeforeSave[tag].emplace_back(what, text);
+    }
 }
 
 std::string GameDataManager::GameDataToString(pelto::GameData& data) {
@@ -263,6 +298,10 @@ GameData GameDataManager::StringToGameData(const std::string& text) {
         ReplaceAll(xml, shortName, longName);
     }
     pelto::GameData data = StringExtensions::XMLToData<pelto::GameData>(xml);
+    if (data.stage < 1 || data.stage > pelto::GameData::MaxStage) {
+        throw std::runtime_error(fmt::format("the record holds stage {}, but stages run from 1 to {}",
+                                             data.stage, pelto::GameData::MaxStage));
+    }
     // The serialiser's after-read step.
     data.OnDeserialized();
     return data;
@@ -304,6 +343,8 @@ const GameDataManager::LoadReport& GameDataManager::LastLoad(const std::string& 
 void GameDataManager::Reset() {
     dataCache.clear();
     lastLoad.clear();
+    lastSaveProblem.clear();
+    keepBeforeSave.clear();
 }
 
 } // namespace pelto

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pelto {
 
@@ -40,8 +42,9 @@ public:
     static bool ExistsGameData(const std::string& tag);
 
     // Reads both copies and keeps the one that reached the higher stage (the main copy on a tie); a
-    // new record when neither can be read. A copy that exists but cannot be read is kept aside in the
-    // data folder's "unreadable" folder before anything can overwrite it.
+    // new record when neither can be read. A record whose stage is outside 1..GameData::MaxStage is
+    // unreadable. Loading writes nothing: a copy that exists but cannot be read is kept in the data
+    // folder's "unreadable" folder by the next save, before that save replaces it.
     static pelto::GameData LoadGameData();
     static pelto::GameData LoadGameData(const std::string& tag);
     static pelto::GameData LoadGameDataBackup(LoadState state);
@@ -52,6 +55,9 @@ public:
     // are logged and swallowed; the result says whether both copies were written.
     static bool SaveGameData();
     static bool SaveGameData(const std::string& tag);
+    // Why the last save of the tag's record failed, in a player's words ("the disk is full", "the data
+    // folder is read-only", ...); empty when it succeeded or none was made.
+    static const std::string& LastSaveProblem(const std::string& tag);
 
     static std::string GameDataToString(pelto::GameData& data);
     // Throws std::runtime_error (or a subclass) with the reason when the text cannot be read.
@@ -72,6 +78,11 @@ private:
     // By record tag.
     static std::map<std::string, std::unique_ptr<pelto::GameData>> dataCache;
     static std::map<std::string, LoadReport> lastLoad;
+    static std::map<std::string, std::string> lastSaveProblem;
+    // By record tag: (name, text) of the unreadable copies the next save keeps aside first.
+    static std::map<std::string, std::vector<std::pair<std::string, std::string>>> keepBeforeSave;
+
+    static void KeepBeforeSave(const std::string& tag, const std::string& what, const std::string& text);
 };
 
 } // namespace pelto

@@ -12,6 +12,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
+#include "Game/Data/GameData.h"
 #include "Game/Runner/FxManager.h"
 #include "Game/Runner/HpBar.h"
 #include "Game/Runner/ObstacleAfterGoal.h"
@@ -25,6 +26,7 @@
 #include "Lib/Sound/SoundManager.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace pelto {
@@ -260,13 +262,16 @@ void StageManager::OverwritePlayerHpBar(float crnt) {
 void StageManager::AddCoin(int num) {
     GameData& record = Record();
     const int from = record.coin;
-    record.coin += num;
+    // A record can hold any count (an imported one too): the sum stops at the largest int, never wraps.
+    record.coin = num > 0 && record.coin > std::numeric_limits<int>::max() - num
+                      ? std::numeric_limits<int>::max()
+                      : record.coin + num;
     if (stageProgression) {
         stageProgression->Save();
     } else {
         Log::Warning("[StageManager] no stage progression: the coins are not saved");
     }
-    CountUpCoinTMP(from, from + num);
+    CountUpCoinTMP(from, record.coin);
 }
 
 void StageManager::UpdateCoinTMP() {
@@ -464,7 +469,7 @@ Routine StageManager::DoRainbowRoad() {
         co_return;
     }
     ShowResult(shown);
-    stage += 1;
+    stage = GameData::NextStage(stage);
     if (stageProgression) {
         stageProgression->MoveToNextStage();
     }

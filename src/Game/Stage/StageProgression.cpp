@@ -1,6 +1,7 @@
 #include "Game/Stage/StageProgression.h"
 
 #include "Engine/Core/Log.h"
+#include "Game/Data/GameData.h"
 #include "Game/Data/GameDataManager.h"
 
 #include <utility>
@@ -28,7 +29,7 @@ StageContext StageProgression::Context(uint32_t seed) {
 }
 
 bool StageProgression::Advance() {
-    const int next = Stage() + 1;
+    const int next = GameData::NextStage(Stage());
     Record().stage = next;
     lastSave_ = GameDataManager::SaveGameData(recordTag_);
     if (!*lastSave_) {
@@ -38,7 +39,7 @@ bool StageProgression::Advance() {
 }
 
 void StageProgression::MoveToNextStage() {
-    Record().stage = Stage() + 1;
+    Record().stage = GameData::NextStage(Stage());
 }
 
 bool StageProgression::Save() {

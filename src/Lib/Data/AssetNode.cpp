@@ -1,5 +1,7 @@
 #include "Lib/Data/AssetNode.h"
 
+#include "Engine/Storage/Files.h"
+#include "Engine/Storage/UnsuitableFileException.h"
 #include "Lib/Data/AssetError.h"
 
 #include <fmt/format.h>
@@ -43,16 +45,23 @@ AssetNode::AssetNode(std::shared_ptr<const Document> document, const void* value
     : document_(std::move(document)), value_(value), floatValue_(floatValue), path_(std::move(path)) {}
 
 AssetNode AssetNode::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw AssetError(file, "", std::filesystem::exists(file) ? "cannot be read" : "is missing");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) {
+        throw AssetError(file, "", "is missing");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
+    std::string text;
+    try {
+        // Bounded like every file the game reads: a folder, a device or a runaway file is no asset.
+        text = Files::ReadAllText(file, MaxBytes);
+    } catch (const UnsuitableFileException& e) {
+        const std::string why = e.what();
+        const size_t reason = why.find(": ", why.find(file.string()) + file.string().size());
+        throw AssetError(file, "",
+                         "cannot be read" + (reason == std::string::npos ? "" : why.substr(reason)));
+    } catch (const IOException&) {
         throw AssetError(file, "", "cannot be read");
     }
-    return Parse(text.str(), file);
+    return Parse(text, file);
 }
 
 AssetNode AssetNode::Parse(const std::string& text, const std::filesystem::path& file) {

@@ -4,6 +4,7 @@
 #include "Engine/Math/Vector2.h"
 #include "Engine/Math/Vector3.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -18,7 +19,11 @@ namespace pelto {
 // decimal text, as a C++ literal of that text would be.
 class AssetNode {
 public:
-    // Reads and parses a whole file. Throws AssetError when it is missing, unreadable or not JSON.
+    // Far above any content asset (a few hundred kilobytes).
+    static constexpr size_t MaxBytes = 64u << 20;
+
+    // Reads and parses a whole file. Throws AssetError when it is missing, unreadable (a folder, a
+    // device, larger than MaxBytes included) or not JSON.
     static AssetNode Load(const std::filesystem::path& file);
     // Parses text as if read from `file`.
     static AssetNode Parse(const std::string& text, const std::filesystem::path& file);

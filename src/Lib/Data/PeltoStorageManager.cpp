@@ -4,11 +4,13 @@
 #include "Engine/Storage/Files.h"
 #include "Engine/Storage/PersistentData.h"
 #include "Engine/Storage/PlayerPrefs.h"
+#include "Engine/Storage/UnreadableCopies.h"
 #include "Lib/Device/NativeUtils.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace pelto {
 
@@ -75,6 +77,7 @@ void PeltoStorageManager::Remove(PeltoStorageFilename filename, const std::strin
 
 void PeltoStorageManager::Reset() {
     dataSetDictionary.clear();
+    damagedFiles.clear();
 }
 
 std::vector<PeltoStorageManager::DataSet>&
@@ -88,7 +91,9 @@ PeltoStorageManager::GetDataSetList(PeltoStorageFilename filename) {
         std::vector<DataSet> list = Exists(filename) ? LoadList(filename) : std::vector<DataSet>{};
         return dataSetDictionary[key] = std::move(list);
     } catch (const std::exception& e) {
-        // Cached empty: this process sees the file as empty from now on.
+        // Cached empty: this process sees the file as empty from now on. What it holds is kept aside
+        // before a save replaces it (SaveList), never by this read.
+        damagedFiles.insert(key);
         std::vector<DataSet>& empty = dataSetDictionary[key];
         empty.clear();
         if (filename == PeltoStorageFilename::Settings_Data) {
@@ -109,7 +114,18 @@ std::vector<PeltoStorageManager::DataSet> PeltoStorageManager::LoadList(PeltoSto
 }
 
 void PeltoStorageManager::SaveList(PeltoStorageFilename filename, const std::vector<DataSet>& list) {
+    KeepDamagedFile(filename);
     Files::WriteAllTextAtomic(ToPath(filename), Serialization<DataSet>(list).ToJson());
+}
+
+void PeltoStorageManager::KeepDamagedFile(PeltoStorageFilename filename) {
+    const std::string key = ToString(filename);
+    if (!damagedFiles.contains(key)) {
+        return;
+    }
+    // A file that cannot be kept is not overwritten either: the save fails instead.
+    UnreadableCopies::KeepFile(PersistentData::Path(), ToPath(filename));
+    damagedFiles.erase(key);
 }
 
 std::optional<PeltoStorageManager::DataSet> PeltoStorageManager::LoadDataSet(PeltoStorageFilename filename,
@@ -135,6 +151,7 @@ std::string PeltoStorageManager::LoadRawString(PeltoStorageFilename filename) {
 }
 
 void PeltoStorageManager::SaveRawString(PeltoStorageFilename filename, const std::string& text) {
+    KeepDamagedFile(filename);
     Files::WriteAllTextAtomic(ToPath(filename), text);
 }
 
@@ -165,6 +182,17 @@ void PeltoStorageManager::SaveAndBackup(PeltoStorageFilename filename, const std
 bool PeltoStorageManager::IsDiskFull(const IOException& error, const std::function<std::string()>& callback) {
     const int code = error.HResult() & 0xFFFF;
     if (code != kDiskFull && code != kQuotaExceeded) {
+        // The caught exception itself when this is its handler, so that a subclass stays what it was.
+        if (std::exception_ptr current = std::current_exception()) {
+            try {
+                std::rethrow_exception(current);
+            } catch (const IOException& caught) {
+                if (&caught == &error) {
+                    throw;
+                }
+            } catch (...) {
+            }
+        }
         throw error;
     }
     NativeUtils::ShowAlert(error.what(), callback ? callback() : std::string());

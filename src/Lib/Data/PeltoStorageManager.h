@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,7 +100,8 @@ public:
     static void Reset();
     // The cached list, read from the file on first use (a missing file is an empty list). When the file
     // cannot be read or parsed an empty list is cached: for Settings_Data it is returned (settings
-    // fall back to their defaults), for the other files the error is thrown.
+    // fall back to their defaults), for the other files the error is thrown. The unreadable file is kept
+    // in the data folder's "unreadable" folder by the first write that would replace it.
     static std::vector<DataSet>& GetDataSetList(PeltoStorageFilename filename);
     static std::vector<DataSet> LoadList(PeltoStorageFilename filename);
     static void SaveList(PeltoStorageFilename filename, const std::vector<DataSet>& list);
@@ -146,6 +148,10 @@ public:
     static bool IsDiskFull(const IOException& error, const std::function<std::string()>& callback);
 
 private:
+    // Files found there but unreadable this process (by base name): kept aside before the next write.
+    static inline std::set<std::string> damagedFiles;
+
+    static void KeepDamagedFile(PeltoStorageFilename filename);
     static std::string FileName(PeltoStorageFilename filename);
     static std::string BackupKey(PeltoStorageFilename filename, const std::string& tag);
 };

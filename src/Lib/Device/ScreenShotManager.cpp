@@ -82,7 +82,9 @@ Routine ScreenShotManager::_CaptureScreenShot(std::function<void()> justBeforeAc
 
 std::shared_ptr<Texture2D> ScreenShotManager::GetTexture() const {
     try {
-        const std::string bytes = Files::ReadAllText(ImagePath());
+        // A picture of the screen, far larger than a record can be; still bounded.
+        constexpr size_t MaxPictureBytes = 256u << 20;
+        const std::string bytes = Files::ReadAllText(ImagePath(), MaxPictureBytes);
         std::shared_ptr<Texture2D> texture =
             Texture2D::LoadImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         if (!TextureExtensions::isBogus(texture)) {

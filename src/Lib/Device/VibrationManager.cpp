@@ -1,8 +1,11 @@
 #include "Lib/Device/VibrationManager.h"
 
+#include "Engine/Core/Log.h"
 #include "Lib/Data/Const.h"
 #include "Lib/Data/PeltoStorageManager.h"
 #include "Lib/Device/NativeUtils.h"
+
+#include <exception>
 
 namespace pelto {
 
@@ -10,8 +13,15 @@ void VibrationManager::Awake() {
     if (CheckInstance()) {
         return;
     }
-    isEnable = PeltoStorageManager::LoadOrDefault<bool>(PeltoStorageFilename::Settings_Data,
-                                                        Const::VibrationTag, true);
+    // A stored value of the wrong kind falls back like a missing one, as the sound settings do.
+    try {
+        isEnable = PeltoStorageManager::LoadOrDefault<bool>(PeltoStorageFilename::Settings_Data,
+                                                            Const::VibrationTag, true);
+    } catch (const std::exception& e) {
+        Log::Warningf("VibrationManager: the setting \"{}\" could not be read, using the default: {}",
+                      Const::VibrationTag, e.what());
+        isEnable = true;
+    }
 }
 
 void VibrationManager::SaveEnable(bool enable) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -260,6 +262,79 @@ TEST(DataContractReaderTest, ReadersMoveAndRefuseBadContractNames) {
     EXPECT_EQ(second.Int("A"), 3);
     EXPECT_THROW(DataContractReader(Record(""), "a b"), std::invalid_argument);
     EXPECT_THROW(DataContractReader(Record(""), ""), std::invalid_argument);
+}
+
+// Every answer the reader can give about one member, errors included, as one line.
+std::string Answers(const DataContractReader& reader, const std::string& name) {
+    auto show = [](const auto& read) -> std::string {
+        try {
+            const auto value = read();
+            if (!value) {
+                return "none";
+            }
+            if constexpr (requires {
+                              value->size();
+                              value->begin();
+                          }) {
+                std::string items;
+                for (const auto& item : *value) {
+                    items += (items.empty() ? "" : ",") + std::string() + [&] {
+                        if constexpr (std::is_same_v<std::decay_t<decltype(item)>, char>) {
+                            return std::string(1, item);
+                        } else {
+                            return std::to_string(item);
+                        }
+                    }();
+                }
+                return "[" + items + "]";
+            } else {
+                return std::to_string(*value);
+            }
+        } catch (const DataContractError& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    return "int " + show([&] { return reader.Int(name); }) + " | long " +
+           show([&] { return reader.Long(name); }) + " | bool " + show([&] { return reader.Bool(name); }) +
+           " | string " + show([&] { return reader.String(name); }) + " | ints " +
+           show([&] { return reader.IntArray(name); }) + " | longs " +
+           show([&] { return reader.LongArray(name); });
+}
+
+TEST(DataContractReaderTest, TheWritersOwnFormGivesTheSameAnswersAsAnyOtherSpellingOfIt) {
+    // Each member as our writer spells it; the same record with a space between the members is read the
+    // long way, and both must answer alike for every member and every type, errors included.
+    const std::vector<std::string> members = {
+        "<A>42</A>",
+        "<B>-9223372036854775808</B>",
+        "<C>true</C>",
+        "<D>false</D>",
+        "<E/>",
+        "<F i:nil=\"true\"/>",
+        "<G>a &lt;b&gt; &amp; &#xD;c &#x1F600;</G>",
+        "<H xmlns:a=\"" + ArraysNs + "\"><a:int>1</a:int><a:int>-2</a:int></H>",
+        "<I xmlns:a=\"" + ArraysNs + "\"><a:long>5249825043212345678</a:long></I>",
+        "<J xmlns:a=\"" + ArraysNs + "\"/>",
+        "<K i:nil=\"true\" xmlns:a=\"" + ArraysNs + "\"/>",
+        "<L>99999999999</L>",
+        "<M>+5</M>",
+        "<N> 7</N>",
+        "<O>1</O>",
+        "<P>x\ty\nz</P>",
+    };
+    std::string quick, slow;
+    for (const std::string& member : members) {
+        quick += member;
+        slow += member + " ";
+    }
+    const DataContractReader quickReader(Record(quick), "R");
+    const DataContractReader slowReader(Record(slow), "R");
+    for (const char* name :
+         {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Z"}) {
+        EXPECT_EQ(Answers(quickReader, name), Answers(slowReader, name)) << name;
+    }
+    EXPECT_EQ(quickReader.String("G"), "a <b> & \rc \U0001F600");
+    EXPECT_EQ(quickReader.Long("B"), INT64_MIN);
 }
 
 } // namespace

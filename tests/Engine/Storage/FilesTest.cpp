@@ -1,5 +1,6 @@
 #include "Engine/Storage/Files.h"
 #include "Engine/Storage/IOException.h"
+#include "Engine/Storage/UnsuitableFileException.h"
 
 #include "Support/TempDir.h"
 
@@ -8,8 +9,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -123,6 +130,85 @@ TEST_F(FilesTest, ReadsCanBeMadeToFail) {
 
 TEST_F(FilesTest, ReadingAFolderIsAnError) {
     EXPECT_THROW(Files::ReadAllText(dir.path()), IOException);
+}
+
+TEST_F(FilesTest, OnlyRegularFilesOfASaneSizeAreRead) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero",
+         [](const fs::path& p) {
+             fs::create_symlink("/dev/zero", p);
+             return p;
+         },
+         "not a regular file"},
+        {"a pipe",
+         [](const fs::path& p) {
+             EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+             return p;
+         },
+         "not a regular file"},
+        {"a folder",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             return p;
+         },
+         "it is a folder"},
+        {"a file above the limit",
+         [](const fs::path& p) {
+             std::ofstream(p) << std::string(Files::MaxStoredFileBytes + 1, 'x');
+             return p;
+         },
+         "far more than"},
+        {"a sparse file of 3 GB",
+         [](const fs::path& p) {
+             std::ofstream(p).close();
+             fs::resize_file(p, 3ull << 30);
+             return p;
+         },
+         "far more than"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = c.make(File("case" + std::to_string(n++)));
+        try {
+            Files::ReadAllText(path);
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const UnsuitableFileException& e) {
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    std::ofstream(File("limit")) << std::string(64, 'x');
+    EXPECT_EQ(Files::ReadAllText(File("limit"), 64), std::string(64, 'x')) << "the limit itself is allowed";
+    EXPECT_THROW(Files::ReadAllText(File("limit"), 63), UnsuitableFileException);
+}
+
+TEST_F(FilesTest, TemporaryFilesOfDeadWritersAreRemovedAndOthersKept) {
+    // A child that has exited is a writer that died before its rename.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+    for (const std::string& name :
+         std::vector<std::string>{"Main_Data.pelto." + dead + "-0.tmp", "prefs.json." + dead + "-12.tmp",
+                                  "Main_Data.pelto." + alive + "-1.tmp", "notes.tmp", "a.b-c.tmp",
+                                  "Main_Data.pelto", "prefs.json"}) {
+        std::ofstream(File(name)) << "x";
+    }
+    fs::create_directory(File("folder." + dead + "-3.tmp"));
+    EXPECT_EQ(Files::RemoveDeadTemporaries(dir.path()), 2);
+    EXPECT_EQ(FolderContents(),
+              (std::set<std::string>{"Main_Data.pelto." + alive + "-1.tmp", "notes.tmp", "a.b-c.tmp",
+                                     "Main_Data.pelto", "prefs.json", "folder." + dead + "-3.tmp"}));
+    EXPECT_EQ(Files::RemoveDeadTemporaries(dir.path() / "missing"), 0);
 }
 
 TEST_F(FilesTest, MoveRenamesButNeverReplacesAFile) {

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -131,9 +133,60 @@ TEST_F(PlayerPrefsTest, AFileThatCannotBeParsedIsKeptAsideAndTheRunStartsEmpty) 
         log.Clear();
         EXPECT_EQ(PlayerPrefs::GetInt("a", -1), -1);
         EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_EQ(Files::ReadAllText(PrefsFile()), c.text) << "reading changes nothing";
+        EXPECT_FALSE(fs::exists(dir.path() / "prefs.json.bad"));
+        PlayerPrefs::SetInt("b", 2);
+        PlayerPrefs::Save();
         EXPECT_TRUE(log.Contains("prefs.json.bad"));
-        EXPECT_FALSE(fs::exists(PrefsFile()));
-        EXPECT_EQ(Files::ReadAllText(dir.path() / "prefs.json.bad"), c.text);
+        EXPECT_EQ(Files::ReadAllText(dir.path() / "prefs.json.bad"), c.text) << "kept aside before the save";
+        Restart();
+        EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+    }
+}
+
+TEST_F(PlayerPrefsTest, AFileThatIsNotASaneFileReadsAsEmptyWithAWarningAndIsNotChangedByReading) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool keptAside; // a folder is not the player's data: it stays, and the save says it cannot write
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, true},
+        {"a huge file",
+         [](const fs::path& p) {
+             std::ofstream(p).close();
+             fs::resize_file(p, 1ull << 31);
+         },
+         true},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        c.make(PrefsFile());
+        Start();
+        log.Clear();
+        EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains("cannot be read"));
+        EXPECT_FALSE(fs::exists(dir.path() / "prefs.json.bad"));
+        PlayerPrefs::SetInt("a", 1);
+        if (c.keptAside) {
+            PlayerPrefs::Save();
+            EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path() / "prefs.json.bad")));
+            Restart();
+            EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+        } else {
+            try {
+                PlayerPrefs::Save();
+                ADD_FAILURE() << "the save did not fail";
+            } catch (const IOException& e) {
+                EXPECT_NE(std::string(e.what()).find("cannot write"), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(fs::is_directory(PrefsFile()));
+        }
     }
 }
 

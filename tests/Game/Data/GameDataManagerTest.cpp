@@ -13,10 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -231,12 +236,14 @@ TEST_F(GameDataManagerTest, AnUnreadableMainCopyFallsBackToTheBackupAndIsKeptAsi
         Restart();
         EXPECT_EQ(GameDataManager::GameData().stage, 5) << c.name;
         EXPECT_TRUE(GameDataManager::LastLoad().usedBackup) << c.name;
+        EXPECT_FALSE(fs::exists(dir.path() / "unreadable")) << c.name << ": reading writes nothing";
+        EXPECT_EQ(ReadMainFile(), c.file) << c.name;
+        // The next save keeps the unreadable copy aside, then mends the main file from the record that won.
+        ASSERT_TRUE(GameDataManager::SaveGameData()) << c.name;
         if (!c.file.empty()) {
             EXPECT_TRUE(fs::exists(dir.path() / "unreadable") && !fs::is_empty(dir.path() / "unreadable"))
                 << c.name << ": the unreadable copy is kept aside";
         }
-        // The next save mends the main file from the record that won.
-        ASSERT_TRUE(GameDataManager::SaveGameData()) << c.name;
         Restart();
         EXPECT_EQ(GameDataManager::GameData().stage, 5) << c.name;
         EXPECT_FALSE(GameDataManager::LastLoad().usedBackup) << c.name;
@@ -336,6 +343,172 @@ TEST_F(GameDataManagerTest, OverWritingOneTagsRecordLeavesTheOthersAlone) {
     EXPECT_EQ(GameDataManager::GameData().stage, 2);
     EXPECT_FALSE(GameDataManager::OverWriteGameData("RunnerGameData", "garbage", error));
     EXPECT_EQ(GameDataManager::GameData("RunnerGameData").stage, 5);
+}
+
+// Every file under the data folder with its content: what "the folder did not change" means.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        files[name] = entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
+                      : entry.is_regular_file() ? Files::ReadAllText(entry.path())
+                                                : "(folder)";
+    }
+    return files;
+}
+
+TEST_F(GameDataManagerTest, ReadingADamagedCopyChangesNothingAndASaveKeepsItAsideOnce) {
+    WriteBackup(Record(4, 0));
+    PlayerPrefs::Save();
+    const std::string damagedEntry = R"({"target":[{"tag":"GameData","data":"{\"target\":[\"AAAA\"]}"}]})";
+    WriteMainFile(damagedEntry);
+    PeltoStorageManager::SaveBackup(kMain, "Runner", "not a record either");
+    Restart();
+    const auto before = Contents(dir.path());
+    for (int start = 0; start < 5; ++start) {
+        Restart();
+        EXPECT_EQ(GameDataManager::GameData().stage, 4);
+        EXPECT_EQ(GameDataManager::GameData("Runner").stage, 1);
+    }
+    engine.reset();
+    EXPECT_EQ(Contents(dir.path()), before) << "five starts that only read change nothing";
+
+    for (int round = 0; round < 3; ++round) {
+        Restart();
+        WriteMainFile(damagedEntry); // the same damage met again
+        PeltoStorageManager::Reset();
+        GameDataManager::Reset();
+        ASSERT_EQ(GameDataManager::GameData().stage, 4);
+        ASSERT_TRUE(GameDataManager::SaveGameData());
+        ASSERT_EQ(GameDataManager::GameData("Runner").stage, 1);
+        ASSERT_TRUE(GameDataManager::SaveGameData("Runner"));
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "unreadable")) {
+        kept.push_back(Files::ReadAllText(entry.path()));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"AAAA", "not a record either"}))
+        << "each damaged content is kept once, however often it is met";
+}
+
+TEST_F(GameDataManagerTest, ARecordWhoseStageIsOutsideTheStagesIsUnreadable) {
+    for (int stage :
+         {0, -1, std::numeric_limits<int>::min(), GameData::MaxStage + 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(stage);
+        Restart();
+        WriteMain(Record(stage, 0));
+        WriteBackup(Record(3, 0));
+        PlayerPrefs::Save();
+        Restart();
+        EXPECT_EQ(GameDataManager::GameData().stage, 3);
+        EXPECT_EQ(GameDataManager::LastLoad().mainState, GameDataManager::LoadState::DeserializeFailed);
+
+        GameData record = Record(stage, 0);
+        std::string error;
+        EXPECT_FALSE(GameDataManager::OverWriteGameData(GameDataManager::GameDataToString(record), error));
+        EXPECT_NE(error.find("stage " + std::to_string(stage)), std::string::npos) << error;
+        EXPECT_EQ(GameDataManager::GameData().stage, 3);
+    }
+    GameData last = Record(GameData::MaxStage, 0);
+    std::string error;
+    EXPECT_TRUE(GameDataManager::OverWriteGameData(GameDataManager::GameDataToString(last), error)) << error;
+    EXPECT_EQ(GameData::NextStage(GameData::MaxStage), GameData::MaxStage);
+    EXPECT_EQ(GameData::NextStage(1), 2);
+}
+
+TEST_F(GameDataManagerTest, AStoredFileThatIsNoSaneFileIsAnUnreadableCopyMovedAsideByTheNextSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a huge file",
+         [](const fs::path& p) {
+             std::ofstream(p).close();
+             fs::resize_file(p, 3ull << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        fs::remove_all(dir.path() / "unreadable");
+        fs::remove(MainFile());
+        WriteBackup(Record(6, 0));
+        PlayerPrefs::Save();
+        c.make(MainFile());
+        Restart();
+        log.Clear();
+        EXPECT_EQ(GameDataManager::GameData().stage, 6);
+        EXPECT_EQ(GameDataManager::LastLoad().mainState, GameDataManager::LoadState::ExistsClashed);
+        EXPECT_TRUE(log.Contains("far more than") || log.Contains("not a regular file")) << "a clear warning";
+        EXPECT_FALSE(fs::exists(dir.path() / "unreadable"));
+        ASSERT_TRUE(GameDataManager::SaveGameData());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(MainFile())));
+        ASSERT_TRUE(fs::exists(dir.path() / "unreadable"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "unreadable"), fs::directory_iterator()),
+                  1);
+        Restart();
+        EXPECT_EQ(GameDataManager::GameData().stage, 6);
+        EXPECT_FALSE(GameDataManager::LastLoad().usedBackup);
+    }
+}
+
+TEST_F(GameDataManagerTest, AFailedSaveSaysWhyInAPlayersWords) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [] {
+             Files::SetFaultHook([](FileOp op, const fs::path&) { return op == FileOp::Write ? ENOSPC : 0; });
+         },
+         "the disk is full"},
+        {"a quota",
+         [] {
+             Files::SetFaultHook([](FileOp op, const fs::path&) { return op == FileOp::Write ? EDQUOT : 0; });
+         },
+         "the disk is full"},
+        {"a read-only file system",
+         [] {
+             Files::SetFaultHook([](FileOp op, const fs::path&) { return op == FileOp::Write ? EROFS : 0; });
+         },
+         "read-only"},
+        {"files replaced by folders",
+         [this] {
+             fs::remove(MainFile());
+             fs::create_directory(MainFile());
+             fs::remove(dir.path() / "prefs.json");
+             fs::create_directory(dir.path() / "prefs.json");
+         },
+         "a folder is where a save file goes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files::SetFaultHook(nullptr);
+        fs::remove_all(MainFile());
+        fs::remove_all(dir.path() / "prefs.json");
+        Restart();
+        c.breakIt();
+        Restart();
+        GameDataManager::GameData().stage = 2;
+        EXPECT_FALSE(GameDataManager::SaveGameData());
+        EXPECT_NE(GameDataManager::LastSaveProblem("GameData").find(c.says), std::string::npos)
+            << GameDataManager::LastSaveProblem("GameData");
+        for (const std::string& error : log.Messages(LogLevel::Error)) {
+            EXPECT_EQ(error.find("cannot read"), std::string::npos) << "a failed write says so: " << error;
+        }
+        Files::SetFaultHook(nullptr);
+        fs::remove_all(MainFile());
+        fs::remove_all(dir.path() / "prefs.json");
+        engine.reset();
+        Restart();
+        ASSERT_TRUE(GameDataManager::SaveGameData());
+        EXPECT_EQ(GameDataManager::LastSaveProblem("GameData"), "");
+    }
 }
 
 } // namespace

@@ -61,6 +61,20 @@ TEST_F(StageProgressionTest, ARecordBelowStageOnePlaysStageOneAndAdvancesToTwo) 
     }
 }
 
+TEST_F(StageProgressionTest, TheLastStageStaysTheLastWhateverIsCleared) {
+    GameDataManager::GameData("Tag").stage = GameData::MaxStage;
+    StageProgression progression("glide", "Tag");
+    EXPECT_TRUE(progression.Advance());
+    EXPECT_EQ(progression.Stage(), GameData::MaxStage);
+    progression.MoveToNextStage();
+    EXPECT_EQ(progression.Stage(), GameData::MaxStage);
+    GameDataManager::GameData("Tag").stage = GameData::MaxStage - 1;
+    progression.MoveToNextStage();
+    EXPECT_EQ(progression.Stage(), GameData::MaxStage);
+    Restart();
+    EXPECT_EQ(StageProgression("glide", "Tag").Stage(), GameData::MaxStage) << "and it loads back";
+}
+
 TEST_F(StageProgressionTest, AFailedSaveIsReportedAndTheStageStillMovesOnInMemory) {
     LogCapture log;
     Files::SetFaultHook(

@@ -1,11 +1,13 @@
 #include "Lib/Data/AssetNode.h"
 
 #include "Lib/Data/AssetError.h"
+#include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -76,6 +78,17 @@ TEST(AssetNodeTest, EachWrongReadNamesTheFileTheFieldAndWhatIsWrong) {
         const std::string why = Why(c.read);
         EXPECT_EQ(why.rfind(c.message, 0), 0u) << why;
     }
+}
+
+TEST(AssetNodeTest, AnAssetThatIsNoSaneFileCannotBeReadAndSaysWhy) {
+    test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "folder.json", zero = dir.path() / "zero.json";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    EXPECT_EQ(Why([&] { AssetNode::Load(folder); }),
+              folder.string() + ": cannot be read: it is a folder, not a file");
+    EXPECT_EQ(Why([&] { AssetNode::Load(zero); }),
+              zero.string() + ": cannot be read: it is not a regular file (a device, a pipe or a socket)");
 }
 
 } // namespace

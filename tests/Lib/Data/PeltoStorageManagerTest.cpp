@@ -17,6 +17,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -330,6 +331,61 @@ TEST_F(PeltoStorageManagerTest, DiskFullAndQuotaErrorsAreReportedAndOthersRaised
             EXPECT_EQ(asked, 0);
         }
     }
+}
+
+TEST_F(PeltoStorageManagerTest, AnErrorThatIsNoDiskFullIsRaisedAgainAsItselfNotACopy) {
+    // A kind of its own, so that a sliced copy would show.
+    class LockedFile : public IOException {
+    public:
+        LockedFile()
+            : IOException("cannot write Main_Data.pelto: locked", IOException::HResultFromErrno(EBUSY)) {}
+    };
+    try {
+        try {
+            throw LockedFile();
+        } catch (const IOException& caught) {
+            Storage::IsDiskFull(caught, [] { return std::string("unused"); });
+        }
+        ADD_FAILURE() << "not raised again";
+    } catch (const LockedFile& again) {
+        EXPECT_STREQ(again.what(), "cannot write Main_Data.pelto: locked");
+    } catch (const IOException&) {
+        ADD_FAILURE() << "raised again as a sliced copy";
+    }
+}
+
+TEST_F(PeltoStorageManagerTest, AnUnreadableFileIsKeptAsideOnceByTheSaveThatReplacesItNeverByAReadOf) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Restart();
+        Files::WriteAllTextAtomic(PathOf(F::Settings_Data), "garbage");
+        EXPECT_FALSE(Storage::Exists(F::Settings_Data, "VolumeSE"));
+        EXPECT_EQ(Storage::LoadOrDefault(F::Settings_Data, "VolumeBGM", 1.0f), 1.0f);
+        auto kept = [this] {
+            std::vector<std::string> texts;
+            if (fs::exists(dir.path() / "unreadable")) {
+                for (const auto& entry : fs::directory_iterator(dir.path() / "unreadable")) {
+                    texts.push_back(Files::ReadAllText(entry.path()));
+                }
+            }
+            return texts;
+        };
+        EXPECT_EQ(kept().size(), round == 0 ? 0u : 1u) << "reading keeps nothing";
+        Storage::Save(F::Settings_Data, "VolumeBGM", 0.5f);
+        Storage::Save(F::Settings_Data, "VolumeSE", 0.25f);
+        EXPECT_EQ(kept(), std::vector<std::string>{"garbage"}) << "the same content is kept once";
+    }
+}
+
+TEST_F(PeltoStorageManagerTest, AFileThatCannotBeKeptAsideIsNotOverwritten) {
+    Storage::Save(F::Main_Data, "GameData", "record");
+    Restart();
+    FailNext(FileOp::Read, EIO);
+    EXPECT_THROW(Storage::Exists(F::Main_Data, "GameData"), IOException);
+    EXPECT_THROW(Storage::Save(F::Main_Data, "GameData", "other"), IOException) << "still unreadable";
+    Files::SetFaultHook(nullptr);
+    Restart();
+    EXPECT_EQ(Storage::Load<std::string>(F::Main_Data, "GameData"), "record");
 }
 
 TEST_F(PeltoStorageManagerTest, AnEntryHoldingAnEmptyListIsAnErrorOnLoad) {

@@ -1,6 +1,7 @@
 #include "Lib/Device/VibrationManager.h"
 
 #include "Engine/Core/Lifecycle.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Platform/JavaBridge.h"
 #include "Engine/Platform/RecordingJavaBridge.h"
 #include "Engine/Storage/Files.h"
@@ -121,6 +122,27 @@ TEST_F(VibrationManagerTest, TheSwitchIsReadFromTheSettingsFileUnderTheVibration
     Restart();
     EXPECT_FALSE(MakeManager().IsEnable());
     EXPECT_FALSE(PeltoStorageManager::Load<bool>(PeltoStorageFilename::Settings_Data, "Vibration"));
+}
+
+TEST_F(VibrationManagerTest, AStoredSettingOfTheWrongTypeGivesTheDefaultWithAWarning) {
+    for (const char* value : {"off", "0.0"}) {
+        SCOPED_TRACE(value);
+        PeltoStorageManager::Save<std::string>(PeltoStorageFilename::Settings_Data, Const::VibrationTag,
+                                               value);
+        PeltoStorageManager::Save<float>(PeltoStorageFilename::Settings_Data, "VolumeSE", 0.5f);
+        Restart();
+        LogCapture log;
+        VibrationManager* manager = nullptr;
+        EXPECT_NO_THROW(manager = &MakeManager());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->IsEnable());
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains("Vibration"));
+        manager->PlayVibrationOnce();
+        EXPECT_THAT(bridge->Transcript(), Not(IsEmpty()));
+        bridge->ClearCalls();
+        DestroyImmediate(manager->gameObject());
+    }
 }
 
 TEST_F(VibrationManagerTest, AChoiceThatCannotBeStoredLeavesTheSwitchAsItWas) {

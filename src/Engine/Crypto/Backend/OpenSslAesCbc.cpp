@@ -1,6 +1,7 @@
 #include "Engine/Crypto/AesCbc.h"
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <openssl/rand.h>
 
 #include <climits>
@@ -21,15 +22,28 @@ void RequireSizes(std::span<const uint8_t> key, std::span<const uint8_t> iv) {
     }
 }
 
+const EVP_CIPHER* Cipher() {
+#if OPENSSL_VERSION_MAJOR >= 3
+    // Fetched once: the legacy handle makes every set-up look the implementation up again.
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    if (fetched) {
+        return fetched;
+    }
+#endif
+    return EVP_aes_128_cbc();
+}
+
 std::vector<uint8_t> Run(bool encrypt, std::span<const uint8_t> key, std::span<const uint8_t> iv,
                          std::span<const uint8_t> input) {
     RequireSizes(key, iv);
     if (input.size() > static_cast<size_t>(INT_MAX) - AesCbc::BlockSize) {
         throw CryptoError("AES-CBC input too large");
     }
-    CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(),
-                                  encrypt ? 1 : 0) != 1) {
+    // One context per thread, set up anew for each text: making one, and finding the cipher by name,
+    // cost more than the whole of a record's encryption.
+    thread_local CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!ctx || EVP_CIPHER_CTX_reset(ctx.get()) != 1 ||
+        EVP_CipherInit_ex(ctx.get(), Cipher(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
         throw CryptoError("AES-CBC could not be set up");
     }
     std::vector<uint8_t> out(input.size() + AesCbc::BlockSize);

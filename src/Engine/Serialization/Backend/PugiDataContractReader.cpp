@@ -8,7 +8,9 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace pelto {
 
@@ -207,6 +209,157 @@ T ParseInteger(std::string_view text, const std::string& where) {
     return value;
 }
 
+// The form our own writer gives, read without building a tree: one line, the declarations exactly as
+// written, no comments, no CDATA, no raw CR. Whatever strays from it is left to the full reader, which
+// gives the same answers (and the errors) for any text; this only makes the stored record quick to load.
+class CanonicalForm {
+public:
+    enum class Kind { Text, Nil, Array, NilArray };
+    struct Member {
+        std::string_view name;
+        Kind kind = Kind::Text;
+        std::string_view text;               // Text: as written, references unresolved
+        std::string_view itemName;           // Array: "a:int" or "a:long"; empty for an empty array
+        std::vector<std::string_view> items; // Array: each item's text
+    };
+
+    // False when the text is not in the form; then nothing is known.
+    bool Parse(std::string_view xml, std::string_view contractName) {
+        text_ = xml;
+        at_ = 0;
+        members.clear();
+        if (!Take("<") || !Take(contractName) || !Take(" xmlns=\"") ||
+            !Take(DataContractNamespaces::Contract) || !Take("\" xmlns:i=\"") ||
+            !Take(DataContractNamespaces::Instance) || !Take("\"")) {
+            return false;
+        }
+        if (Take("/>")) {
+            return at_ == text_.size();
+        }
+        if (!Take(">")) {
+            return false;
+        }
+        while (!Peek("</")) {
+            if (!ParseMember()) {
+                return false;
+            }
+        }
+        return Take("</") && Take(contractName) && Take(">") && at_ == text_.size();
+    }
+
+    const Member* Find(std::string_view name) const {
+        for (const Member& member : members) {
+            if (member.name == name) {
+                return &member;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Member> members;
+
+private:
+    bool Peek(std::string_view what) const { return text_.substr(at_, what.size()) == what; }
+    bool Take(std::string_view what) {
+        if (!Peek(what)) {
+            return false;
+        }
+        at_ += what.size();
+        return true;
+    }
+    std::string_view Name() {
+        const size_t end = text_.find_first_of(" />", at_);
+        if (end == std::string_view::npos) {
+            return {};
+        }
+        const std::string_view name = text_.substr(at_, end - at_);
+        if (!XmlChars::IsAsciiNcName(name)) {
+            return {};
+        }
+        at_ = end;
+        return name;
+    }
+    // Text up to the next '<': no markup, no raw CR (a reader turns it into LF), references that resolve.
+    bool Content(std::string_view& out) {
+        const size_t end = text_.find('<', at_);
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        out = text_.substr(at_, end - at_);
+        if (out.find('\r') != std::string_view::npos) {
+            return false;
+        }
+        if (out.find('&') != std::string_view::npos) {
+            try {
+                Unescape(out);
+            } catch (const DataContractError&) {
+                return false;
+            }
+        }
+        at_ = end;
+        return true;
+    }
+    bool ParseMember() {
+        Member member;
+        if (!Take("<")) {
+            return false;
+        }
+        member.name = Name();
+        if (member.name.empty() || Find(member.name)) {
+            return false;
+        }
+        const bool nil = Take(" i:nil=\"true\"");
+        const bool array = Take(" xmlns:a=\"") && Take(DataContractNamespaces::Arrays) && Take("\"");
+        if (Take("/>")) {
+            member.kind = array ? (nil ? Kind::NilArray : Kind::Array) : (nil ? Kind::Nil : Kind::Text);
+            members.push_back(std::move(member));
+            return true;
+        }
+        if (nil || !Take(">")) {
+            return false;
+        }
+        if (array) {
+            member.kind = Kind::Array;
+            while (!Peek("</")) {
+                std::string_view item;
+                const std::string_view itemName = Peek("<a:int>")    ? "a:int"
+                                                  : Peek("<a:long>") ? "a:long"
+                                                                     : "";
+                if (itemName.empty() || (!member.itemName.empty() && itemName != member.itemName)) {
+                    return false;
+                }
+                member.itemName = itemName;
+                if (!Take("<") || !Take(itemName) || !Take(">") || !Content(item) || !Take("</") ||
+                    !Take(itemName) || !Take(">")) {
+                    return false;
+                }
+                member.items.push_back(item);
+            }
+        } else if (!Content(member.text)) {
+            return false;
+        }
+        if (!Take("</") || !Take(member.name) || !Take(">")) {
+            return false;
+        }
+        members.push_back(std::move(member));
+        return true;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+// A plain decimal integer, as the writer gives it; none for anything else (left to the full reader).
+template <class T>
+std::optional<T> PlainInteger(std::string_view text) {
+    T value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || text.front() == '+') {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 struct DataContractReader::Impl {
@@ -219,6 +372,69 @@ struct DataContractReader::Impl {
     std::string contractName;
     std::optional<Scope> rootScope;
     std::map<std::string, Member, std::less<>> members;
+    // The text, kept for the tree that is built only when the quick form cannot answer.
+    std::string source;
+    std::optional<CanonicalForm> canonical;
+    bool treeBuilt = false;
+
+    void BuildTree();
+    // The tree the answers below come from, built on first need.
+    Impl& Tree() {
+        if (!treeBuilt) {
+            BuildTree();
+        }
+        return *this;
+    }
+
+    const CanonicalForm::Member* Quick(std::string_view name, bool& known) const {
+        known = canonical.has_value();
+        return known ? canonical->Find(name) : nullptr;
+    }
+    template <class T>
+    std::optional<std::optional<T>> QuickInteger(std::string_view name) const {
+        bool known = false;
+        const CanonicalForm::Member* member = Quick(name, known);
+        if (!known) {
+            return std::nullopt;
+        }
+        if (!member) {
+            return std::optional<T>();
+        }
+        if (member->kind != CanonicalForm::Kind::Text) {
+            return std::nullopt;
+        }
+        if (std::optional<T> value = PlainInteger<T>(member->text)) {
+            return value;
+        }
+        return std::nullopt;
+    }
+    template <class T>
+    std::optional<std::optional<std::vector<T>>> QuickArray(std::string_view name,
+                                                            std::string_view itemName) const {
+        bool known = false;
+        const CanonicalForm::Member* member = Quick(name, known);
+        if (!known) {
+            return std::nullopt;
+        }
+        if (!member || member->kind == CanonicalForm::Kind::Nil ||
+            member->kind == CanonicalForm::Kind::NilArray) {
+            return std::optional<std::vector<T>>();
+        }
+        if (member->kind != CanonicalForm::Kind::Array ||
+            (!member->itemName.empty() && member->itemName.substr(2) != itemName)) {
+            return std::nullopt;
+        }
+        std::vector<T> items;
+        items.reserve(member->items.size());
+        for (std::string_view item : member->items) {
+            std::optional<T> value = PlainInteger<T>(item);
+            if (!value) {
+                return std::nullopt;
+            }
+            items.push_back(*value);
+        }
+        return std::optional<std::vector<T>>(std::move(items));
+    }
 
     std::string Where(std::string_view member) const {
         return "the member " + std::string(member) + " of " + contractName;
@@ -311,24 +527,36 @@ DataContractReader::DataContractReader(std::string_view xml, std::string_view co
                                     " is not a plain XML name");
     }
     impl_->contractName = std::string(contractName);
-    const std::string expected = "<" + impl_->contractName + ">";
 
     if (const auto bad = XmlChars::FindInvalid(xml)) {
         throw DataContractError("not XML: " + XmlChars::DescribeAt(xml, *bad) + " at byte " +
                                 std::to_string(*bad));
     }
+    impl_->source = std::string(xml);
+    CanonicalForm form;
+    if (form.Parse(impl_->source, impl_->contractName)) {
+        impl_->canonical = std::move(form);
+        return;
+    }
+    impl_->BuildTree();
+}
+
+void DataContractReader::Impl::BuildTree() {
+    treeBuilt = true;
+    const std::string_view xml = source;
+    const std::string expected = "<" + contractName + ">";
     // References are resolved by Unescape; whitespace-only text must survive for strings of spaces;
     // as a fragment, text outside the root stays in the tree for the check below to refuse.
     constexpr unsigned Options =
         (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_fragment;
     const pugi::xml_parse_result parsed =
-        impl_->document.load_buffer(xml.data(), xml.size(), Options, pugi::encoding_utf8);
+        document.load_buffer(xml.data(), xml.size(), Options, pugi::encoding_utf8);
     if (!parsed) {
         throw DataContractError(fmt::format("not XML: {} at byte {}", parsed.description(), parsed.offset));
     }
 
     pugi::xml_node root;
-    for (const pugi::xml_node child : impl_->document.children()) {
+    for (const pugi::xml_node child : document.children()) {
         if (child.type() == pugi::node_element) {
             if (root) {
                 throw DataContractError("not XML: more than one root element");
@@ -343,17 +571,17 @@ DataContractReader::DataContractReader(std::string_view xml, std::string_view co
         throw DataContractError("not XML: there is no root element");
     }
     const QualifiedName rootName = Split(root.name());
-    if (rootName.local != impl_->contractName) {
+    if (rootName.local != contractName) {
         throw DataContractError("the root element is <" + std::string(root.name()) + ">, not " + expected);
     }
-    const Scope& rootScope = impl_->rootScope.emplace(root, nullptr);
-    const std::string rootNamespace(rootScope.NamespaceOf(rootName.prefix, "the root element"));
+    const Scope& scope = rootScope.emplace(root, nullptr);
+    const std::string rootNamespace(scope.NamespaceOf(rootName.prefix, "the root element"));
     if (rootNamespace != DataContractNamespaces::Contract) {
         throw DataContractError("the root element " + expected + " is in the namespace " +
                                 Excerpt(rootNamespace) + ", not \"" +
                                 std::string(DataContractNamespaces::Contract) + "\"");
     }
-    if (IsNil(root, rootScope, "the root element")) {
+    if (IsNil(root, scope, "the root element")) {
         throw DataContractError("the record " + expected + " is nil");
     }
     CheckReferences(root);
@@ -362,14 +590,14 @@ DataContractReader::DataContractReader(std::string_view xml, std::string_view co
         switch (child.type()) {
         case pugi::node_element: {
             const QualifiedName name = Split(child.name());
-            Impl::Member member{child, Scope(child, &rootScope)};
+            Impl::Member member{child, Scope(child, &scope)};
             // Elements of other namespaces are no members of ours.
             if (member.scope.NamespaceOf(name.prefix, "the element <" + std::string(child.name()) + "> of " +
                                                           expected) != DataContractNamespaces::Contract) {
                 break;
             }
-            if (!impl_->members.emplace(std::string(name.local), std::move(member)).second) {
-                throw DataContractError(impl_->Where(name.local) + " appears twice");
+            if (!members.emplace(std::string(name.local), std::move(member)).second) {
+                throw DataContractError(Where(name.local) + " appears twice");
             }
             break;
         }
@@ -391,15 +619,31 @@ DataContractReader::DataContractReader(DataContractReader&&) noexcept = default;
 DataContractReader& DataContractReader::operator=(DataContractReader&&) noexcept = default;
 
 std::optional<int32_t> DataContractReader::Int(std::string_view name) const {
-    return impl_->Integer<int32_t>(name, "number");
+    if (auto quick = impl_->QuickInteger<int32_t>(name)) {
+        return *quick;
+    }
+    return impl_->Tree().Integer<int32_t>(name, "number");
 }
 
 std::optional<int64_t> DataContractReader::Long(std::string_view name) const {
-    return impl_->Integer<int64_t>(name, "number");
+    if (auto quick = impl_->QuickInteger<int64_t>(name)) {
+        return *quick;
+    }
+    return impl_->Tree().Integer<int64_t>(name, "number");
 }
 
 std::optional<bool> DataContractReader::Bool(std::string_view name) const {
-    const std::optional<std::string> text = impl_->Scalar(name, "boolean");
+    bool known = false;
+    if (const CanonicalForm::Member* member = impl_->Quick(name, known); known) {
+        if (!member) {
+            return std::nullopt;
+        }
+        if (member->kind == CanonicalForm::Kind::Text &&
+            (member->text == "true" || member->text == "false")) {
+            return member->text == "true";
+        }
+    }
+    const std::optional<std::string> text = impl_->Tree().Scalar(name, "boolean");
     if (!text) {
         return std::nullopt;
     }
@@ -415,19 +659,36 @@ std::optional<bool> DataContractReader::Bool(std::string_view name) const {
 }
 
 std::optional<std::string> DataContractReader::String(std::string_view name) const {
-    const Impl::Member* member = impl_->Find(name);
-    if (member == nullptr || IsNil(member->element, member->scope, impl_->Where(name))) {
+    bool known = false;
+    if (const CanonicalForm::Member* member = impl_->Quick(name, known); known) {
+        if (!member || member->kind == CanonicalForm::Kind::Nil ||
+            member->kind == CanonicalForm::Kind::NilArray) {
+            return std::nullopt;
+        }
+        if (member->kind == CanonicalForm::Kind::Text) {
+            return Unescape(member->text);
+        }
+    }
+    Impl& tree = impl_->Tree();
+    const Impl::Member* member = tree.Find(name);
+    if (member == nullptr || IsNil(member->element, member->scope, tree.Where(name))) {
         return std::nullopt;
     }
-    return impl_->Text(member->element, name);
+    return tree.Text(member->element, name);
 }
 
 std::optional<std::vector<int32_t>> DataContractReader::IntArray(std::string_view name) const {
-    return impl_->Array<int32_t>(name, "int");
+    if (auto quick = impl_->QuickArray<int32_t>(name, "int")) {
+        return std::move(*quick);
+    }
+    return impl_->Tree().Array<int32_t>(name, "int");
 }
 
 std::optional<std::vector<int64_t>> DataContractReader::LongArray(std::string_view name) const {
-    return impl_->Array<int64_t>(name, "long");
+    if (auto quick = impl_->QuickArray<int64_t>(name, "long")) {
+        return std::move(*quick);
+    }
+    return impl_->Tree().Array<int64_t>(name, "long");
 }
 
 const std::string& DataContractReader::contractName() const {

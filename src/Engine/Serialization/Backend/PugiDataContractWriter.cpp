@@ -3,9 +3,8 @@
 #include "Engine/Serialization/Backend/XmlChars.h"
 #include "Engine/Serialization/DataContractNamespaces.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <type_traits>
 
@@ -23,46 +22,34 @@ void RequireName(std::string_view what, std::string_view name) {
     }
 }
 
-// pugixml writes a CR in text as it is, and any reader turns that into LF; the standard serialiser
-// writes it as a character reference so that it survives, and so do we. No other raw CR reaches
-// here: attribute values are ours and pugixml escapes control characters in them.
-class CrEscapingWriter : public pugi::xml_writer {
-public:
-    explicit CrEscapingWriter(std::string& out) : out_(out) {}
-    void write(const void* data, size_t size) override {
-        const std::string_view chunk(static_cast<const char*>(data), size);
-        size_t start = 0;
-        for (size_t cr = chunk.find('\r'); cr != std::string_view::npos; cr = chunk.find('\r', start)) {
-            out_.append(chunk, start, cr - start);
-            out_ += "&#xD;";
-            start = cr + 1;
+// Text as pugixml escapes it, with one difference it had to be mended for: a CR is written as a
+// character reference, as the standard serialiser does, because any reader turns a raw CR into LF.
+// Other control characters never get here (String refuses them).
+void AppendEscapedText(std::string& out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* escaped = nullptr;
+        switch (text[i]) {
+        case '&':
+            escaped = "&amp;";
+            break;
+        case '<':
+            escaped = "&lt;";
+            break;
+        case '>':
+            escaped = "&gt;";
+            break;
+        case '\r':
+            escaped = "&#xD;";
+            break;
+        default:
+            continue;
         }
-        out_.append(chunk, start);
+        out.append(text, start, i - start);
+        out += escaped;
+        start = i + 1;
     }
-
-private:
-    std::string& out_;
-};
-
-void DeclareArrays(pugi::xml_node element) {
-    element.append_attribute("xmlns:a").set_value(std::string(DataContractNamespaces::Arrays).c_str());
-}
-
-void MarkNil(pugi::xml_node element) {
-    element.append_attribute("i:nil").set_value("true");
-}
-
-template <class T>
-void WriteArray(pugi::xml_node element, const std::optional<std::vector<T>>& items, const char* itemName) {
-    if (!items) {
-        MarkNil(element);
-        DeclareArrays(element);
-        return;
-    }
-    DeclareArrays(element);
-    for (T item : *items) {
-        element.append_child(itemName).text().set(std::to_string(item).c_str());
-    }
+    out.append(text, start);
 }
 
 } // namespace
@@ -127,39 +114,96 @@ std::string DataContractWriter::ToString() const {
     std::sort(ordered.begin(), ordered.end(),
               [](const Member* x, const Member* y) { return x->name < y->name; });
 
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child(contractName_.c_str());
-    root.append_attribute("xmlns").set_value(std::string(DataContractNamespaces::Contract).c_str());
-    root.append_attribute("xmlns:i").set_value(std::string(DataContractNamespaces::Instance).c_str());
+    // Written straight out, in the form pugixml's raw output gives (the form every stored record has):
+    // the names are plain XML names and the attribute values our own constants, so only text needs
+    // escaping. A record is saved at every result, so this stays cheap.
+    std::string out;
+    out.reserve(256 + 48 * members_.size());
+    char number[24];
+    auto appendNumber = [&](auto value) {
+        const auto result = std::to_chars(number, number + sizeof number, value);
+        out.append(number, result.ptr);
+    };
+    auto open = [&](std::string_view name) {
+        out += '<';
+        out += name;
+    };
+    auto close = [&](std::string_view name) {
+        out += "</";
+        out += name;
+        out += '>';
+    };
+    auto arrays = [&] {
+        out += " xmlns:a=\"";
+        out += DataContractNamespaces::Arrays;
+        out += '"';
+    };
+    auto array = [&](const std::string& name, const auto& items, std::string_view itemName) {
+        open(name);
+        if (!items) {
+            out += " i:nil=\"true\"";
+        }
+        arrays();
+        if (!items || items->empty()) {
+            out += "/>";
+            return;
+        }
+        out += '>';
+        for (const auto item : *items) {
+            open(itemName);
+            out += '>';
+            appendNumber(item);
+            close(itemName);
+        }
+        close(name);
+    };
+
+    open(contractName_);
+    out += " xmlns=\"";
+    out += DataContractNamespaces::Contract;
+    out += "\" xmlns:i=\"";
+    out += DataContractNamespaces::Instance;
+    out += '"';
+    if (ordered.empty()) {
+        out += "/>";
+        return out;
+    }
+    out += '>';
     for (const Member* member : ordered) {
-        pugi::xml_node element = root.append_child(member->name.c_str());
+        const std::string& name = member->name;
         std::visit(
             [&](const auto& value) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, bool>) {
-                    element.text().set(value ? "true" : "false");
+                    open(name);
+                    out += value ? ">true" : ">false";
+                    close(name);
                 } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
-                    element.text().set(std::to_string(value).c_str());
+                    open(name);
+                    out += '>';
+                    appendNumber(value);
+                    close(name);
                 } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+                    open(name);
                     if (!value) {
-                        MarkNil(element);
-                    } else if (!value->empty()) {
-                        // An empty text stays out, which makes the element empty: <Name/>.
-                        element.text().set(value->c_str());
+                        out += " i:nil=\"true\"/>";
+                    } else if (value->empty()) {
+                        out += "/>"; // an empty text makes the element empty: <Name/>
+                    } else {
+                        out += '>';
+                        AppendEscapedText(out, *value);
+                        close(name);
                     }
                 } else if constexpr (std::is_same_v<T, std::optional<std::vector<int32_t>>>) {
-                    WriteArray(element, value, "a:int");
+                    array(name, value, "a:int");
                 } else {
                     static_assert(std::is_same_v<T, std::optional<std::vector<int64_t>>>);
-                    WriteArray(element, value, "a:long");
+                    array(name, value, "a:long");
                 }
             },
             member->value);
     }
-
-    std::string out;
-    CrEscapingWriter writer(out);
-    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    close(contractName_);
     return out;
 }
 
