@@ -26,7 +26,7 @@ std::string& Output() {
     return *output;
 }
 
-jint JNICALL PrintHook(FILE* stream, const char* format, va_list args) {
+[[maybe_unused]] jint JNICALL PrintHook(FILE* stream, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     char line[1024];
@@ -42,6 +42,11 @@ jint JNICALL PrintHook(FILE* stream, const char* format, va_list args) {
 } // namespace
 
 std::unique_ptr<JavaVirtualMachine> JavaVirtualMachine::Create(const Options& options) {
+#ifdef __ANDROID__
+    // The app runs inside the system's VM; Android offers native code no way to start another.
+    (void)options;
+    throw JavaException("Android's own Java VM is adopted, never started");
+#else
     JavaVM* existing = nullptr;
     jsize count = 0;
     if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) {
@@ -79,6 +84,7 @@ std::unique_ptr<JavaVirtualMachine> JavaVirtualMachine::Create(const Options& op
         throw JavaException(fmt::format("the Java VM did not start (JNI error {})", result));
     }
     return std::unique_ptr<JavaVirtualMachine>(new JavaVirtualMachine(vm, true));
+#endif
 }
 
 std::unique_ptr<JavaVirtualMachine> JavaVirtualMachine::Adopt(void* javaVm) {
