@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +241,15 @@ TEST_F(JniJavaBridgeTest, JavaFailuresBecomeJavaExceptionsWithJavasOwnText) {
         {"text that is not UTF-8",
          [&b] { b.CallStatic(Device, "install", JavaType::Void, {JavaValue::String("bad \xff")}); },
          "not valid UTF-8 (at byte 4)"},
+        {"an object of a class no overload takes",
+         [&b] {
+             const JavaRef activity(b, b.GetActivity());
+             const JavaRef vibrator(b, b.Call(activity.get(), "getSystemService", JavaType::Object,
+                                              {JavaValue::String("vibrator")})
+                                           .AsObject());
+             b.Call(vibrator.get(), "vibrate", JavaType::Void, {JavaValue::Object(activity.get())});
+         },
+         "android.os.Vibrator.vibrate(object#"},
         {"a released object",
          [&b] {
              const JavaObject activity = b.GetActivity();
@@ -261,6 +271,27 @@ TEST_F(JniJavaBridgeTest, JavaFailuresBecomeJavaExceptionsWithJavasOwnText) {
     // With no activity running, a call on it fails as Java would.
     Call("reset");
     EXPECT_THROW(NativeUtils::getWidth(), JavaException);
+}
+
+TEST_F(JniJavaBridgeTest, AFailureOfTheGamesHandlerReachesTheCallerOfTheShare) {
+    ShareManager& share = MakeShareManager();
+    Call("install", {JavaValue::String("com.twitter.android")});
+    try {
+        share.ShareTwitter("hi", WriteImage(), [](bool) { throw std::runtime_error("the handler broke"); });
+        ADD_FAILURE() << "no exception";
+    } catch (const JavaException& e) {
+        EXPECT_THAT(e.what(), HasSubstr("postTwitterOrFacebook(true, \"hi\", \"\", "));
+        EXPECT_THAT(e.what(), HasSubstr("java.lang.IllegalStateException: the handler broke"));
+    }
+}
+
+TEST_F(JniJavaBridgeTest, ASecondVmInTheProcessIsRefusedClearly) {
+    try {
+        JavaVirtualMachine::Create({});
+        ADD_FAILURE() << "a second VM started";
+    } catch (const JavaException& e) {
+        EXPECT_THAT(e.what(), HasSubstr("already runs in this process"));
+    }
 }
 
 TEST_F(JniJavaBridgeTest, TenThousandCallsLeaveNoReferenceBehind) {
