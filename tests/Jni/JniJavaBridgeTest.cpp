@@ -29,6 +29,12 @@
 #include <thread>
 #include <vector>
 
+// Read by the sanitizers' leak checker: the JVM's own allocations live as long as the process, since
+// it is never started twice; leaks of ours are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
+
 namespace pelto {
 namespace {
 
