@@ -217,6 +217,19 @@ TEST_F(JniJavaBridgeTest, MessagesFromAnotherJavaThreadWaitForTheGamesNextDelive
     EXPECT_EQ(bridge->DeliverPendingMessages(), 0);
 }
 
+TEST_F(JniJavaBridgeTest, OffTheGamesThreadEvenAShareFromTheGameWaitsForDelivery) {
+    ShareManager& share = MakeShareManager();
+    Call("install", {JavaValue::String("com.twitter.android")});
+    std::vector<bool> heard;
+    std::thread elsewhere([this] { bridge->SetGameThread(); });
+    elsewhere.join();
+    share.ShareTwitter("hi", WriteImage(), [&heard](bool ok) { heard.push_back(ok); });
+    EXPECT_THAT(heard, IsEmpty());
+    bridge->SetGameThread();
+    EXPECT_EQ(bridge->DeliverPendingMessages(), 1);
+    EXPECT_THAT(heard, ElementsAre(true));
+}
+
 TEST_F(JniJavaBridgeTest, JavaFailuresBecomeJavaExceptionsWithJavasOwnText) {
     struct Case {
         const char* name;

@@ -257,6 +257,7 @@ struct JniJavaBridge::State {
     };
 
     JavaVM* vm = nullptr;
+    // The game's thread; guarded by the receiver lock.
     std::thread::id owner = std::this_thread::get_id();
 
     // Global references, for the life of the bridge.
@@ -749,6 +750,11 @@ JniJavaBridge::~JniJavaBridge() = default;
 int JniJavaBridge::liveReferenceCount() const {
     const std::lock_guard lock(state_->refsMutex);
     return static_cast<int>(state_->refs.size());
+}
+
+void JniJavaBridge::SetGameThread() {
+    const std::lock_guard lock(ReceiverMutex());
+    state_->owner = std::this_thread::get_id();
 }
 
 int JniJavaBridge::DeliverPendingMessages() {

@@ -16,9 +16,10 @@ class JavaVirtualMachine;
 // to the VM is attached on its first call and detached when it ends. A Java exception is cleared
 // and thrown as JavaException with the member and Java's own text of it.
 //
-// It also carries the player's messages to the game (PeltoPlayer.SendMessage): on the thread that
-// made the bridge they are sent at once; from any other thread they wait for
-// DeliverPendingMessages, which the game's loop calls between frames.
+// It also carries the player's messages to the game (PeltoPlayer.SendMessage): on the game's thread
+// (the one that made the bridge, unless SetGameThread moved it) they are sent at once; from any other
+// thread, such as Android's UI thread, they wait for DeliverPendingMessages, which the game's loop
+// calls between frames.
 class JniJavaBridge : public JavaBridge {
 public:
     // Throws JavaException when the player class cannot be found.
@@ -29,6 +30,8 @@ public:
     // Global references handed out and not yet released.
     int liveReferenceCount() const;
 
+    // Makes the calling thread the game's: where messages are sent at once and delivered.
+    void SetGameThread();
     // Sends the messages that arrived from other threads, in their order; returns how many.
     int DeliverPendingMessages();
 
