@@ -13,7 +13,7 @@
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/RenderState.h"
 #include "Engine/Storage/Files.h"
-#include "Support/EngineFixture.h"
+#include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -315,44 +315,20 @@ TEST_F(FigureBuilderTest, AnAnimatorClipBendsTheFiguresElbowThroughTheNestedBone
 }
 
 // Pictures of a figure through the offscreen renderer.
-class FrameRendererFigureTest : public test::EngineFixture {
+class FrameRendererFigureTest : public test::OffscreenFixture {
 protected:
     static constexpr int kWidth = 96;
     static constexpr int kHeight = 128;
 
     void SetUp() override {
-        EngineOptions options;
-        options.screenWidth = kWidth;
-        options.screenHeight = kHeight;
-        options.dataFolder = data.path();
-        Boot(options);
-        try {
-            window = Window::Open({.title = "test", .width = kWidth, .height = kHeight, .visible = false});
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
+        if (!OpenOffscreen(kWidth, kHeight)) {
+            return;
         }
-        window->PumpEvents(E());
-        renderer = FrameRenderer::Create(*window);
-        renderer->Attach(E());
         ConstructionScope scope(E());
         SceneObject& cam = SceneObject::Create("Camera");
         cam.transform().SetPosition({0, 1, -3.2f});
         camera = &cam.AddComponent<Camera>();
         camera->backgroundColor = Color::Black();
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
-        EngineFixture::TearDown();
-    }
-
-    std::shared_ptr<Texture2D> Shot() {
-        ScreenCapture::CaptureScreenshot("shot.png");
-        Step();
-        const std::string bytes = Files::ReadAllText(data.path() / "shot.png");
-        return Texture2D::DecodePNG(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
 
     // The picture's colour where the world point shows.
@@ -365,9 +341,6 @@ protected:
 
     static bool Dark(Color c) { return c.r + c.g + c.b < 0.05f; }
 
-    test::TempDir data;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FrameRenderer> renderer;
     Camera* camera = nullptr;
 };
 

@@ -10,7 +10,7 @@
 #include "Engine/UI/RectMask2D.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/ScrollRect.h"
-#include "Support/EngineFixture.h"
+#include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,37 +33,9 @@ bool Near(Color a, Color b) {
 
 // A scroll view drawn by the real renderer: the content is far larger than the viewport and scrolled
 // part-way, and only the viewport may show it.
-class FrameRendererScrollViewTest : public test::EngineFixture {
+class FrameRendererScrollViewTest : public test::OffscreenFixture {
 protected:
-    void SetUp() override {
-        EngineOptions options;
-        options.screenWidth = kWidth;
-        options.screenHeight = kHeight;
-        options.dataFolder = data.path();
-        Boot(options);
-        try {
-            window = Window::Open({.title = "test", .width = kWidth, .height = kHeight, .visible = false});
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
-        }
-        window->PumpEvents(E());
-        renderer = FrameRenderer::Create(*window);
-        renderer->Attach(E());
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
-        EngineFixture::TearDown();
-    }
-
-    std::shared_ptr<Texture2D> Shot() {
-        ScreenCapture::CaptureScreenshot("shot.png");
-        Step();
-        const std::string bytes = Files::ReadAllText(data.path() / "shot.png");
-        return Texture2D::DecodePNG(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
+    void SetUp() override { OpenOffscreen(kWidth, kHeight); }
 
     static RectTransform& At(SceneObject& o, Rect r) {
         RectTransform& rt = o.AddComponent<RectTransform>();
@@ -72,10 +44,6 @@ protected:
         rt.sizeDelta = r.Size();
         return rt;
     }
-
-    test::TempDir data;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FrameRenderer> renderer;
 };
 
 TEST_F(FrameRendererScrollViewTest, AClippedScrollViewDrawsNothingOutsideItsViewport) {

@@ -13,7 +13,7 @@
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Storage/Files.h"
-#include "Support/EngineFixture.h"
+#include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -78,29 +78,9 @@ bool Near(Color a, Color b, float tolerance = 4.0f / 255.0f) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-class FrameRendererTest : public test::EngineFixture {
+class FrameRendererTest : public test::OffscreenFixture {
 protected:
-    void SetUp() override {
-        EngineOptions options;
-        options.screenWidth = kWidth;
-        options.screenHeight = kHeight;
-        options.dataFolder = data.path();
-        Boot(options);
-        try {
-            window = Window::Open({.title = "test", .width = kWidth, .height = kHeight, .visible = false});
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
-        }
-        window->PumpEvents(E());
-        renderer = FrameRenderer::Create(*window);
-        renderer->Attach(E());
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
-        EngineFixture::TearDown();
-    }
+    void SetUp() override { OpenOffscreen(kWidth, kHeight); }
 
     // A fresh engine for the next case of a table, the renderer moved over to it.
     void Reboot() {
@@ -133,20 +113,7 @@ protected:
         return m;
     }
 
-    // Draws one frame and returns it as the PNG the screen capture wrote into the data folder.
-    std::shared_ptr<Texture2D> Shot() {
-        ScreenCapture::CaptureScreenshot("shot.png");
-        Step();
-        const std::string bytes = Files::ReadAllText(data.path() / "shot.png");
-        return Texture2D::DecodePNG(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
-
     static Color Middle(const Texture2D& t) { return t.GetPixel(t.width() / 2, t.height() / 2); }
-
-    test::TempDir data;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FrameRenderer> renderer;
 };
 
 TEST_F(FrameRendererTest, ALitRedCubeShowsRedInTheMiddleAndTheBackgroundAtTheCorners) {

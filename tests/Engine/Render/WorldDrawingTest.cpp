@@ -11,7 +11,7 @@
 #include "Engine/Render/TrailRenderer.h"
 #include "Engine/Render/WorldText.h"
 #include "Engine/Storage/Files.h"
-#include "Support/EngineFixture.h"
+#include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,32 +34,16 @@ bool Near(Color a, Color b, float tolerance = 6.0f / 255.0f) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-class WorldDrawingTest : public test::EngineFixture {
+class WorldDrawingTest : public test::OffscreenFixture {
 protected:
     void SetUp() override {
-        EngineOptions options;
-        options.screenWidth = kWidth;
-        options.screenHeight = kHeight;
-        options.dataFolder = data.path();
-        Boot(options);
-        try {
-            window = Window::Open({.title = "test", .width = kWidth, .height = kHeight, .visible = false});
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
+        if (!OpenOffscreen(kWidth, kHeight)) {
+            return;
         }
-        window->PumpEvents(E());
-        renderer = FrameRenderer::Create(*window);
-        renderer->Attach(E());
         SceneObject& o = SceneObject::Create("Camera");
         o.transform().SetPosition({0, 0, -5});
         camera = &o.AddComponent<Camera>();
         camera->backgroundColor = Color::Black();
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
-        EngineFixture::TearDown();
     }
 
     void Reboot() {
@@ -70,14 +54,6 @@ protected:
         o.transform().SetPosition({0, 0, -5});
         camera = &o.AddComponent<Camera>();
         camera->backgroundColor = Color::Black();
-    }
-
-    std::shared_ptr<Texture2D> Shot() {
-        ScreenCapture::CaptureScreenshot("shot.png");
-        Step();
-        const std::string bytes = Files::ReadAllText(data.path() / "shot.png");
-        return Texture2D::DecodePNG(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
 
     // Where a world point shows in the picture, in whole pixels.
@@ -136,9 +112,6 @@ protected:
         return label;
     }
 
-    test::TempDir data;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FrameRenderer> renderer;
     Camera* camera = nullptr;
 };
 

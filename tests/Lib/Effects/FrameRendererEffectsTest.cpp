@@ -11,7 +11,7 @@
 #include "Engine/Storage/Files.h"
 #include "Lib/Effects/LimitTrailRenderer.h"
 #include "Lib/Effects/OutlineFilter.h"
-#include "Support/EngineFixture.h"
+#include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,40 +28,16 @@ constexpr int kWidth = 120;
 constexpr int kHeight = 160;
 constexpr int kOutlined = 8;
 
-class FrameRendererEffectsTest : public test::EngineFixture {
+class FrameRendererEffectsTest : public test::OffscreenFixture {
 protected:
     void SetUp() override {
-        EngineOptions options;
-        options.screenWidth = kWidth;
-        options.screenHeight = kHeight;
-        options.dataFolder = data.path();
-        Boot(options);
-        try {
-            window = Window::Open({.title = "test", .width = kWidth, .height = kHeight, .visible = false});
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
+        if (!OpenOffscreen(kWidth, kHeight)) {
+            return;
         }
-        window->PumpEvents(E());
-        renderer = FrameRenderer::Create(*window);
-        renderer->Attach(E());
         SceneObject& o = SceneObject::Create("Camera");
         o.transform().SetPosition({0, 0, -5});
         camera = &o.AddComponent<Camera>();
         camera->backgroundColor = Color::Black();
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
-        EngineFixture::TearDown();
-    }
-
-    std::shared_ptr<Texture2D> Shot() {
-        ScreenCapture::CaptureScreenshot("shot.png");
-        Step();
-        const std::string bytes = Files::ReadAllText(data.path() / "shot.png");
-        return Texture2D::DecodePNG(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
 
     std::pair<int, int> PixelOf(Vector3 world) const {
@@ -98,9 +74,6 @@ protected:
         return f;
     }
 
-    test::TempDir data;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FrameRenderer> renderer;
     Camera* camera = nullptr;
 };
 
