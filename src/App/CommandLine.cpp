@@ -97,7 +97,7 @@ std::string Usage(const StageModeRegistry& modes) {
         "       pelto --replay FILE [--headless] [--data-dir DIR] [--summary] [--screenshot FILE] "
         "[--profile]\n"
         "             [--audio null|wave:FILE] [--assets DIR]\n"
-        "       pelto save show|export|import TEXT [--stage MODE] [--data-dir DIR]\n"
+        "       pelto save show|export|import TEXT|- [--stage MODE] [--data-dir DIR]\n"
         "       pelto course N\n"
         "       pelto time [--servers H[:P],...] [--timeout MS]\n"
         "       pelto --help\n"
