@@ -21,7 +21,7 @@
 #include "Game/Runner/StageManager.h"
 #include "Game/Runner/WeaponBtn.h"
 #include "Lib/Data/AssetNode.h"
-#include "Support/EngineFixture.h"
+#include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,18 +50,12 @@ float Brightness(Color c) {
 }
 
 // The runner's interface drawn by the real renderer into an offscreen window, over a plain camera.
-class RunnerHudPictureTest : public test::EngineFixture {
+class RunnerHudPictureTest : public test::OffscreenFixture {
 protected:
     void SetUp() override {
-        Boot(EngineOptions{.screenWidth = kWidth, .screenHeight = kHeight, .dataFolder = data.path()});
-        try {
-            window = Window::Open({.title = "test", .width = kWidth, .height = kHeight, .visible = false});
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
+        if (!OpenOffscreen(kWidth, kHeight)) {
+            return;
         }
-        window->PumpEvents(E());
-        renderer = FrameRenderer::Create(*window);
-        renderer->Attach(E());
         layout = ReadRunnerInterfaceLayout(
             AssetNode::Load(std::filesystem::path(PELTO_ASSETS_DIR) / "runner.json")["interface"]);
         E().scenes().Register("Main", [this](Scene& scene) {
@@ -74,12 +68,7 @@ protected:
         Step(2);
     }
 
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
-        EngineFixture::TearDown();
-    }
-
+    // As the fixture's, and kept in $PELTO_KEEP_SHOTS as well when that is set.
     std::shared_ptr<Texture2D> Shot() {
         ScreenCapture::CaptureScreenshot("shot.png");
         Step();
@@ -114,10 +103,7 @@ protected:
         return sum / static_cast<float>(n);
     }
 
-    test::TempDir data;
     int shots = 0;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FrameRenderer> renderer;
     RunnerInterfaceLayout layout;
     Ref<StageManager> manager;
     RunnerInterfaceParts parts;

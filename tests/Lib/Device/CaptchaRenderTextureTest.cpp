@@ -10,7 +10,7 @@
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/RenderState.h"
 #include "Engine/Storage/Files.h"
-#include "Support/EngineFixture.h"
+#include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,25 +51,9 @@ int ChannelDistance(Color32 a, Color32 b) {
 
 // The capture's camera and a few coloured walls, drawn by the real renderer into an offscreen window
 // of the capture's size.
-class CaptchaRenderTextureTest : public test::EngineFixture {
+class CaptchaRenderTextureTest : public test::OffscreenFixture {
 protected:
-    void SetUp() override {
-        Boot(EngineOptions{.screenWidth = kWidth, .screenHeight = kHeight, .dataFolder = data.path()});
-        try {
-            window = Window::Open({.title = "test", .width = kWidth, .height = kHeight, .visible = false});
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
-        }
-        window->PumpEvents(E());
-        renderer = FrameRenderer::Create(*window);
-        renderer->Attach(E());
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
-        EngineFixture::TearDown();
-    }
+    void SetUp() override { OpenOffscreen(kWidth, kHeight); }
 
     CaptchaRenderTexture& BuildView() {
         AddWall({0, 0, 0}, 1.0f, Color::Red());
@@ -82,17 +66,6 @@ protected:
         Step();
         return capture;
     }
-
-    std::shared_ptr<Texture2D> ScreenShot() {
-        ScreenCapture::CaptureScreenshot("shot.png");
-        Step();
-        const std::string bytes = Files::ReadAllText(data.path() / "shot.png");
-        return Texture2D::DecodePNG(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
-
-    test::TempDir data;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FrameRenderer> renderer;
 };
 
 TEST_F(CaptchaRenderTextureTest, ThePictureIsWhatAScreenCaptureOfTheSameViewShows) {
@@ -104,7 +77,7 @@ TEST_F(CaptchaRenderTextureTest, ThePictureIsWhatAScreenCaptureOfTheSameViewShow
     EXPECT_EQ(picture->height(), kHeight);
     EXPECT_EQ(capture.cam->targetTexture, nullptr) << "the camera draws to the screen again";
 
-    const auto shot = ScreenShot();
+    const auto shot = Shot();
     const auto ours = picture->GetPixels32();
     const auto theirs = shot->GetPixels32();
     ASSERT_EQ(ours.size(), theirs.size());
