@@ -50,8 +50,10 @@ TEST_F(TimeValidatorTest, TheDeviceClockIsJudgedAgainstNetworkTimeByTheBoundary)
         UtcTime::SetShiftForTesting(Minutes(c.deviceMinutesAhead));
         TimeValidator& v = Make({Chrony().server()});
         std::vector<TimeValidationResult> heard;
-        const auto handle = v.TimeValidation([&](TimeValidationResult r) { heard.push_back(r); });
-        EXPECT_NE(handle, nullptr) << "still asking";
+        // The loopback server may answer before the validator's first frame is over, and then the
+        // caller hears at once with no handle; either way it hears exactly once.
+        [[maybe_unused]] const auto handle =
+            v.TimeValidation([&](TimeValidationResult r) { heard.push_back(r); });
         ASSERT_TRUE(Finish(v));
         EXPECT_EQ(v.result, c.expected) << ToString(v.result);
         EXPECT_EQ(v.state, c.state);
