@@ -1,5 +1,7 @@
 #include "Engine/Render/Backend/GlFrameRenderer.h"
 
+#include "Engine/Render/Backend/OutsideView.h"
+
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Math/Bounds.h"
@@ -91,25 +93,6 @@ void PushQuad(std::vector<StreamVertex>& out, Vector3 a, Vector3 b, Vector3 c, V
 void PushQuad(std::vector<StreamVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Rect uv,
               Color color) {
     PushQuad(out, a, b, c, d, uv, color, color, color, color);
-}
-
-// Whether a box, placed by `clip` (its model, view and projection), lies wholly beyond one clip plane:
-// then nothing of it can show, and drawing it would only cost the vertex work.
-bool OutsideView(const Matrix4x4& clip, const Bounds& box) {
-    const Vector3 lo = box.Min();
-    const Vector3 hi = box.Max();
-    int outside[6] = {};
-    for (int c = 0; c < 8; ++c) {
-        const Vector4 p =
-            clip * Vector4((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z, 1);
-        outside[0] += p.x < -p.w;
-        outside[1] += p.x > p.w;
-        outside[2] += p.y < -p.w;
-        outside[3] += p.y > p.w;
-        outside[4] += p.z < -p.w;
-        outside[5] += p.z > p.w;
-    }
-    return std::any_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
 }
 
 // The squared distance from a point to the nearest point of a placed box's world bounds (0 inside).

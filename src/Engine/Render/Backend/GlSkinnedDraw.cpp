@@ -1,5 +1,7 @@
 #include "Engine/Render/Backend/GlSkinnedDraw.h"
 
+#include "Engine/Render/Backend/OutsideView.h"
+
 #include "Engine/Core/Transform.h"
 #include "Engine/Render/SkinnedMeshRenderer.h"
 
@@ -42,27 +44,7 @@ int GlSkinnedDraw::Add(const SkinnedMeshRenderer& renderer) {
 }
 
 bool GlSkinnedDraw::Visible(int slot, const Matrix4x4& viewProjection) const {
-    const Bounds& b = poses_[static_cast<size_t>(slot)].bounds;
-    const Vector3 lo = b.Min();
-    const Vector3 hi = b.Max();
-    // Outside when every corner is beyond the same clip plane.
-    int outside[6] = {};
-    for (int c = 0; c < 8; ++c) {
-        const Vector4 p =
-            viewProjection * Vector4((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z, 1);
-        outside[0] += p.x < -p.w;
-        outside[1] += p.x > p.w;
-        outside[2] += p.y < -p.w;
-        outside[3] += p.y > p.w;
-        outside[4] += p.z < -p.w;
-        outside[5] += p.z > p.w;
-    }
-    for (int count : outside) {
-        if (count == 8) {
-            return false;
-        }
-    }
-    return true;
+    return !OutsideView(viewProjection, poses_[static_cast<size_t>(slot)].bounds);
 }
 
 const GlProgram* GlSkinnedDraw::Use(int slot, bool lit, unsigned features) {
