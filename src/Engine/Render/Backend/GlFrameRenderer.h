@@ -184,6 +184,26 @@ private:
         GLuint mask;
     };
     std::vector<PendingHalo> halos_;
+    // What a halo's mask and blur were last drawn from: while all of it stays the same (a still
+    // picture), the blurred mask is laid over again without drawing it anew.
+    struct HaloSource {
+        std::weak_ptr<const Mesh> mesh;
+        uint64_t version;
+        Matrix4x4 model;
+    };
+    struct HaloMemo {
+        std::weak_ptr<RenderTexture> mask, blurred[2];
+        Matrix4x4 viewProjection;
+        Rect maskRect;
+        float spread = 0;
+        int width = 0, height = 0;
+        std::vector<HaloSource> sources;
+        PendingHalo drawn{};
+    };
+    std::unordered_map<const CameraOutline*, HaloMemo> haloMemos_;
+    // Whether the halo drawn last from `memo` still holds for these inputs.
+    bool SameHalo(const HaloMemo& memo, const CameraOutline& outline, const Matrix4x4& viewProjection,
+                  int width, int height) const;
 
     // A camera's depth texture (GlDepthDraw.cpp): its opaque meshes' depth, drawn before its picture,
     // after which `framebuffer` of that size is bound again.
