@@ -8,9 +8,11 @@
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/RenderState.h"
+#include "Engine/Render/RenderTexture.h"
 #include "Engine/Storage/Files.h"
 #include "Lib/Effects/LimitTrailRenderer.h"
 #include "Lib/Effects/OutlineFilter.h"
+#include "Lib/Effects/TurnOnDepthBuffer.h"
 #include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
@@ -222,6 +224,23 @@ TEST_F(FrameRendererEffectsTest, AnOutlinedObjectOutOfViewRunsNoPass) {
         Shot();
         EXPECT_EQ(filter.renderTextureCamera->targetTexture->drawnFrames, 0u);
     }
+}
+
+TEST_F(FrameRendererEffectsTest, TurnOnDepthBufferGivesItsCameraADepthTextureOfWhatItSees) {
+    MakeSquare({0, 0, 0}, 0);
+    {
+        ConstructionScope scope(E());
+        camera->gameObject().AddComponent<TurnOnDepthBuffer>();
+    }
+    EXPECT_EQ(camera->depthTexture(), nullptr) << "not before the scene starts";
+    Step();
+    const auto depth = camera->depthTexture();
+    ASSERT_TRUE(depth);
+    depth->RequestReadback();
+    Shot();
+    const auto [x, y] = PixelOf({0, 0, 0});
+    EXPECT_NEAR(camera->LinearEyeDepth(depth->DepthAt(x, y)), 5, 0.05f);
+    EXPECT_FLOAT_EQ(depth->DepthAt(1, 1), 1) << "nothing there";
 }
 
 TEST_F(FrameRendererEffectsTest, ADisabledFilterLeavesThePictureAlone) {
