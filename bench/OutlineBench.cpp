@@ -1,6 +1,7 @@
 // Cost of the halo around one object at 540 x 960 offscreen (the GL the machine has): a frame of 100
 // lit tiles and one object, without the filter, with it and nothing on its layer, and with the object
-// outlined, at a full-size and a half-size mask.
+// outlined, at a full-size, a half-size and a quarter-size mask; the object still (the halo is laid
+// over again as it was) and turning (mask and blurs drawn every frame).
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Log.h"
@@ -34,8 +35,8 @@ std::shared_ptr<Mesh> Box(float size) {
     return mesh;
 }
 
-// state.range(0): 0 no filter, 1 a filter with nothing on its layer, 2 the object outlined;
-// state.range(1): the mask's downsample.
+// state.range(0): 0 no filter, 1 a filter with nothing on its layer, 2 the object outlined, 3 the
+// object outlined and turning; state.range(1): the mask's downsample.
 void BM_OutlineFrame(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);
     Engine engine(EngineOptions{.screenWidth = 540, .screenHeight = 960});
@@ -52,6 +53,7 @@ void BM_OutlineFrame(benchmark::State& state) {
 
     constexpr int kLayer = 30;
     auto material = std::make_shared<Material>(ShaderKind::Lit);
+    Transform* turning = nullptr;
     {
         ConstructionScope scope(engine);
         SceneObject& cam = SceneObject::Create("Camera");
@@ -77,13 +79,21 @@ void BM_OutlineFrame(benchmark::State& state) {
         }
         SceneObject& chest = SceneObject::Create("Chest");
         chest.transform().SetPosition({0, 1, 0});
-        chest.layer = state.range(0) == 2 ? kLayer : 0;
+        chest.layer = state.range(0) >= 2 ? kLayer : 0;
+        if (state.range(0) == 3) {
+            turning = &chest.transform();
+        }
         chest.AddComponent<MeshFilter>().sharedMesh = Box(2);
         chest.AddComponent<MeshRenderer>().SetSharedMaterial(material);
     }
     engine.Frame();
     double sceneSeconds = 0;
+    float angle = 0;
     for (auto _ : state) {
+        if (turning) {
+            angle += 1;
+            turning->SetEulerAngles({0, angle, 0});
+        }
         engine.Frame();
         sceneSeconds += renderer->LastFrame().sceneSeconds;
     }
@@ -97,6 +107,9 @@ BENCHMARK(BM_OutlineFrame)
     ->Args({2, 2})
     ->Args({2, 1})
     ->Args({2, 4})
+    ->Args({3, 2})
+    ->Args({3, 1})
+    ->Args({3, 4})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -64,6 +64,27 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::One()).Inverse();
 }
 
+std::shared_ptr<RenderTexture> Camera::depthTexture() const {
+    if (depthTextureMode != DepthTextureMode::Depth) {
+        depthTexture_.reset();
+        return nullptr;
+    }
+    const Rect r = pixelRect();
+    const int w = std::clamp(static_cast<int>(std::lround(r.width)), 1, Texture2D::MaxDimension);
+    const int h = std::clamp(static_cast<int>(std::lround(r.height)), 1, Texture2D::MaxDimension);
+    if (!depthTexture_ || depthTexture_->width() != w || depthTexture_->height() != h) {
+        depthTexture_ = std::make_shared<RenderTexture>(w, h, 24, RenderTextureFormat::Depth);
+        depthTexture_->useMipMap = false;
+    }
+    return depthTexture_;
+}
+
+float Camera::LinearEyeDepth(float depth) const {
+    // Inverts the perspective projection's depth, from [0, 1] back to the distance along the view.
+    const float d = std::clamp(depth, 0.0f, 1.0f);
+    return near_ * far_ / (far_ - d * (far_ - near_));
+}
+
 void Camera::CopyFrom(const Camera& other) {
     fieldOfView_ = other.fieldOfView_;
     near_ = other.near_;

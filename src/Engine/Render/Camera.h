@@ -48,7 +48,8 @@ public:
     // cameras, so they can show it the same frame.
     std::shared_ptr<RenderTexture> targetTexture;
 
-    // The layers drawn (bit i for layer i): meshes, sprites and particles on other layers are left out.
+    // The layers drawn (bit i for layer i): meshes, sprites, particles, trails, lines and
+    // world labels on other layers are left out.
     int cullingMask = ~0;
     // Halos drawn over the camera's picture after it, in order (see CameraOutline).
     std::vector<std::shared_ptr<CameraOutline>> outlines;
@@ -67,6 +68,15 @@ public:
 
     // Asks the renderer to keep a depth texture of what this camera draws, for effects that read it.
     DepthTextureMode depthTextureMode = DepthTextureMode::None;
+    // While depthTextureMode is Depth: the depth of the opaque meshes this camera sees (on its culling
+    // mask), one value per pixel of its viewport, 0 at the near plane to 1 at the far plane and 1
+    // where nothing is (format RenderTextureFormat::Depth). Made on first ask at the viewport's size
+    // and remade when that changes; the renderer draws it before the camera's own picture each frame,
+    // so materials of that picture can show its `pixels` the same frame. Null while the mode is None.
+    std::shared_ptr<RenderTexture> depthTexture() const;
+    // The distance in front of the camera that a depth texture value stands for (the near plane for 0,
+    // the far plane for 1).
+    float LinearEyeDepth(float depth) const;
 
     // The first enabled camera tagged "MainCamera" in the current engine, or null.
     static Camera* main();
@@ -83,6 +93,7 @@ private:
     float far_ = 1000;
     float depth_ = 0;
     Rect rect_{0, 0, 1, 1};
+    mutable std::shared_ptr<RenderTexture> depthTexture_;
 };
 
 } // namespace pelto

@@ -15,7 +15,9 @@ class Camera;
 // mask camera's target (black elsewhere), blurs the mask down the picture then across it into
 // `blurred[0]` and `blurred[1]`, and lays `color` over the picture where the blurred mask is, scaled
 // by its alpha. Where the unblurred mask is, the halo is cut back by `cutOut` (1: only the rim around
-// the objects shows). Nothing is drawn while no mesh on the mask camera's layers takes part.
+// the objects shows). Nothing is drawn while no mesh on the mask camera's layers is in view; while
+// none of them, the view, the textures and the spread change (and no CPU copy is asked for), the last
+// blurred mask is laid over again without drawing the mask or the blurs.
 struct CameraOutline {
     // A camera that is not enabled (the frame never draws it itself): its view, culling mask and
     // target (the mask) are used. Without one, or without a target, there is no halo.

@@ -14,6 +14,14 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
     }
 }
 
+float RenderTexture::DepthAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ ||
+        depthValues.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) {
+        return 1;
+    }
+    return depthValues[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
 bool RenderTexture::TakeReadback() {
     const bool copy = readable || readbackRequested_;
     readbackRequested_ = false;

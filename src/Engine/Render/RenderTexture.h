@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace pelto {
 
-// What a render texture's pixels hold: colour with alpha, or one 8-bit channel (a mask; it reads back
-// as red, the other channels zero).
-enum class RenderTextureFormat { ARGB32, R8 };
+// What a render texture's pixels hold: colour with alpha, one 8-bit channel (a mask; it reads back
+// as red, the other channels zero), or the depth of what was drawn (0 near to 1 far, no colour: shown
+// in a material it reads as grey, and read back its `pixels` are that grey and `depthValues` the
+// exact values).
+enum class RenderTextureFormat { ARGB32, R8, Depth };
 
 // A picture a camera draws into instead of the screen (hold it in a std::shared_ptr). The drawn
 // picture stays on the GPU: whatever shows `pixels` (a material, the interface) is given the GPU's
@@ -37,6 +40,12 @@ public:
     const std::shared_ptr<Texture2D>& pixels() const { return pixels_; }
     // Counts the frames drawn into it.
     uint64_t drawnFrames = 0;
+
+    // A Depth picture's values as last copied back with `pixels`, bottom row first (empty until then).
+    std::vector<float> depthValues;
+    // The copied-back depth at a pixel, from the bottom-left; 1 (far) outside the picture or before
+    // any copy.
+    float DepthAt(int x, int y) const;
 
     // Copy every drawn picture into `pixels`.
     bool readable = false;

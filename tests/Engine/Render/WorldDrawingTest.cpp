@@ -266,5 +266,55 @@ TEST_F(WorldDrawingTest, ALabelSeenFromBehindShowsMirroredAndOneTurnedToTheCamer
     }
 }
 
+TEST_F(WorldDrawingTest, EachKindOnALayerTheCameraMasksOutDrawsNothing) {
+    constexpr int kLayer = 7;
+    const bool hasFont = Font::Default() && Font::Default()->valid();
+    struct Case {
+        const char* kind;
+        std::function<SceneObject&()> make;
+    };
+    const Vector3 across[] = {{-1.5f, 0, 0}, {1.5f, 0, 0}};
+    const std::vector<Case> cases = {
+        {"trail",
+         [this]() -> SceneObject& {
+             TrailRenderer& trail = SceneObject::Create("Trail").AddComponent<TrailRenderer>();
+             trail.startWidth = trail.endWidth = 0.4f;
+             trail.startColor = trail.endColor = Color::Red();
+             for (int i = 0; i < 20; ++i) {
+                 trail.transform().SetPosition({-1 + 0.1f * static_cast<float>(i), 0, 0});
+                 Step();
+             }
+             return trail.gameObject();
+         }},
+        {"blended line",
+         [this, &across]() -> SceneObject& { return MakeLine(across, 0.4f, Color::Red()).gameObject(); }},
+        {"opaque line",
+         [this, &across]() -> SceneObject& {
+             LineRenderer& line = MakeLine(across, 0.4f, Color::White());
+             line.SetSharedMaterial(Colored(ShaderKind::Unlit, Color::Red()));
+             return line.gameObject();
+         }},
+        {"label",
+         [this]() -> SceneObject& {
+             WorldText& label = MakeLabel("\xE2\x96\x88", 1.5f);
+             label.color = Color::Red();
+             return label.gameObject();
+         }},
+    };
+    const auto red = [](Color c) { return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f; };
+    for (const Case& c : cases) {
+        if (std::string(c.kind) == "label" && !hasFont) {
+            continue;
+        }
+        SCOPED_TRACE(c.kind);
+        Reboot();
+        c.make().layer = kLayer;
+        camera->cullingMask = ~(1 << kLayer);
+        EXPECT_EQ(Count(*Shot(), red), 0) << "masked out";
+        camera->cullingMask = 1 << kLayer;
+        EXPECT_GT(Count(*Shot(), red), 20) << "on the camera's only layer";
+    }
+}
+
 } // namespace
 } // namespace pelto

@@ -8,9 +8,11 @@
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/RenderState.h"
+#include "Engine/Render/RenderTexture.h"
 #include "Engine/Storage/Files.h"
 #include "Lib/Effects/LimitTrailRenderer.h"
 #include "Lib/Effects/OutlineFilter.h"
+#include "Lib/Effects/TurnOnDepthBuffer.h"
 #include "Support/OffscreenFixture.h"
 #include "Support/TempDir.h"
 
@@ -20,6 +22,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -72,6 +75,17 @@ protected:
         f.cutOut = cutOut;
         f.outlineLayer = 1 << kOutlined;
         return f;
+    }
+
+    // A fresh engine and camera on the same renderer.
+    void Reboot() {
+        renderer->Detach();
+        Boot(E().options());
+        renderer->Attach(E());
+        SceneObject& o = SceneObject::Create("Camera");
+        o.transform().SetPosition({0, 0, -5});
+        camera = &o.AddComponent<Camera>();
+        camera->backgroundColor = Color::Black();
     }
 
     Camera* camera = nullptr;
@@ -146,6 +160,87 @@ TEST_F(FrameRendererEffectsTest, NothingOnTheLayerRunsNoPassAndDrawsNoHalo) {
     EXPECT_EQ(mask->drawnFrames, 1u);
     EXPECT_EQ(filter.outline().blurred[1]->drawnFrames, 1u);
     EXPECT_TRUE(Reddish(At(*Shot(), PixelOf({0.58f, 0, 0}))));
+}
+
+TEST_F(FrameRendererEffectsTest, AStillHaloIsLaidOverAgainWithoutRedrawingAndAnyChangeRedrawsIt) {
+    SceneObject& square = MakeSquare({-1, 0, 0}, kOutlined);
+    OutlineFilter& filter = AddOutline(1);
+    Step();
+    const auto& mask = filter.renderTextureCamera->targetTexture;
+    ASSERT_TRUE(mask);
+    const auto first = Shot();
+    const uint64_t drawn = mask->drawnFrames;
+    ASSERT_GT(drawn, 0u);
+    const auto again = Shot();
+    EXPECT_EQ(mask->drawnFrames, drawn) << "nothing changed: the mask is not drawn again";
+    EXPECT_EQ(again->GetPixels32(), first->GetPixels32()) << "and the picture is the same";
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    auto mesh = square.GetComponent<MeshFilter>()->sharedMesh;
+    const std::vector<Case> cases = {
+        {"the object moves",
+         [&] {
+             square.transform().SetPosition({1, 0, 0});
+         }},
+        {"the camera moves",
+         [&] {
+             camera->transform().SetPosition({0, 0.1f, -5});
+         }},
+        {"the mesh changes",
+         [&] {
+             mesh->SetVertices({{-0.7f, -0.5f, 0}, {-0.7f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+         }},
+        {"the spread changes", [&] { filter.width = 20; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        const uint64_t before = mask->drawnFrames;
+        Shot();
+        EXPECT_EQ(mask->drawnFrames, before + 1) << "drawn again";
+        Shot();
+        EXPECT_EQ(mask->drawnFrames, before + 1) << "and then kept";
+    }
+    // The halo went with the object.
+    const auto shot = Shot();
+    EXPECT_TRUE(Reddish(At(*shot, PixelOf({1.58f, 0, 0})))) << At(*shot, PixelOf({1.58f, 0, 0}));
+    EXPECT_FALSE(Lit(At(*shot, PixelOf({-1.58f, 0, 0})))) << At(*shot, PixelOf({-1.58f, 0, 0}));
+}
+
+TEST_F(FrameRendererEffectsTest, AnOutlinedObjectOutOfViewRunsNoPass) {
+    struct Case {
+        const char* where;
+        Vector3 at;
+    };
+    for (const Case c : {Case{"behind the camera", {0, 0, -8}}, Case{"off to the side", {9, 0, 0}}}) {
+        SCOPED_TRACE(c.where);
+        Reboot();
+        MakeSquare(c.at, kOutlined);
+        OutlineFilter& filter = AddOutline(1);
+        Step();
+        Shot();
+        EXPECT_EQ(filter.renderTextureCamera->targetTexture->drawnFrames, 0u);
+    }
+}
+
+TEST_F(FrameRendererEffectsTest, TurnOnDepthBufferGivesItsCameraADepthTextureOfWhatItSees) {
+    MakeSquare({0, 0, 0}, 0);
+    {
+        ConstructionScope scope(E());
+        camera->gameObject().AddComponent<TurnOnDepthBuffer>();
+    }
+    EXPECT_EQ(camera->depthTexture(), nullptr) << "not before the scene starts";
+    Step();
+    const auto depth = camera->depthTexture();
+    ASSERT_TRUE(depth);
+    depth->RequestReadback();
+    Shot();
+    const auto [x, y] = PixelOf({0, 0, 0});
+    EXPECT_NEAR(camera->LinearEyeDepth(depth->DepthAt(x, y)), 5, 0.05f);
+    EXPECT_FLOAT_EQ(depth->DepthAt(1, 1), 1) << "nothing there";
 }
 
 TEST_F(FrameRendererEffectsTest, ADisabledFilterLeavesThePictureAlone) {

@@ -153,6 +153,11 @@ GlFrameRenderer::GlFrameRenderer(Window& window) : window_(window) {
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     // What a mesh without a channel reads: no normal (lit flat instead), uv 0, white.
     glVertexAttrib3f(1, 0, 0, 0);
@@ -170,6 +175,8 @@ GlFrameRenderer::~GlFrameRenderer() {
     }
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
+    glDeleteSamplers(1, &nearestSampler_);
+    DeleteDepthScratch();
 }
 
 void GlFrameRenderer::Attach(Engine& engine) {
@@ -339,6 +346,8 @@ void GlFrameRenderer::Draw(Engine& engine) {
             // While it is drawn into, the picture shows its last one (its CPU copy before any).
             const size_t other = static_cast<size_t>(1 - target.drawing);
             textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
+            DrawDepthTexture(*camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                             target.height);
             DrawOutlines(engine, *camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
                          target.height, false);
             DrawCamera(engine, *camera);
@@ -350,6 +359,7 @@ void GlFrameRenderer::Draw(Engine& engine) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             targetWidth_ = windowWidth;
             targetHeight_ = windowHeight;
+            DrawDepthTexture(*camera, 0, windowWidth, windowHeight);
             DrawOutlines(engine, *camera, 0, windowWidth, windowHeight, false);
             DrawCamera(engine, *camera);
             DrawOutlines(engine, *camera, 0, windowWidth, windowHeight, true);
@@ -385,6 +395,8 @@ void GlFrameRenderer::DrawOneCamera(Engine& engine, Camera& camera) {
         targetHeight_ = target.height;
         const size_t other = static_cast<size_t>(1 - target.drawing);
         textures_.SetDrawingInto(texture->pixels().get(), target.filled[other] ? target.color[other] : 0);
+        DrawDepthTexture(camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
+                         target.height);
         DrawOutlines(engine, camera, target.fbo[static_cast<size_t>(target.drawing)], target.width,
                      target.height, false);
         DrawCamera(engine, camera);
@@ -399,6 +411,7 @@ void GlFrameRenderer::DrawOneCamera(Engine& engine, Camera& camera) {
         targetWidth_ = window_.Width();
         targetHeight_ = window_.Height();
         const int width = targetWidth_, height = targetHeight_;
+        DrawDepthTexture(camera, 0, width, height);
         DrawOutlines(engine, camera, 0, width, height, false);
         DrawCamera(engine, camera);
         DrawOutlines(engine, camera, 0, width, height, true);
@@ -480,7 +493,7 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
     for (size_t i : opaque) {
         DrawMesh(scene_.meshes[i], viewProjection, eye, ambient);
     }
-    DrawOpaqueRibbons(view);
+    DrawOpaqueRibbons(view, camera.cullingMask);
 
     for (size_t i = 0; i < scene_.sprites.size(); ++i) {
         const SpriteItem& s = scene_.sprites[i];
@@ -499,7 +512,7 @@ void GlFrameRenderer::DrawCamera(Engine& engine, const Camera& camera) {
         blended_.push_back(
             {BlendItem::Kind::Particles, i, 3000, ps.sortingOrder, (ps.position - eye).SqrMagnitude()});
     }
-    QueueWorldBlends(eye);
+    QueueWorldBlends(eye, camera.cullingMask);
     std::stable_sort(blended_.begin(), blended_.end(), [](const BlendItem& a, const BlendItem& b) {
         if (a.queue != b.queue) {
             return a.queue < b.queue;
@@ -641,12 +654,19 @@ unsigned GlFrameRenderer::UnlitFeatures(GLuint main, bool texBlend) const {
 }
 
 void GlFrameRenderer::BindTextures(GLuint main, GLuint sub, GLuint sampler) {
+    // A depth picture is sampled unfiltered: OpenGL ES cannot filter depth textures.
+    const auto pick = [&](GLuint id) {
+        return !depthTextures_.empty() &&
+                       std::find(depthTextures_.begin(), depthTextures_.end(), id) != depthTextures_.end()
+                   ? nearestSampler_
+                   : sampler;
+    };
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sub);
-    glBindSampler(1, sampler);
+    glBindSampler(1, pick(sub));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, main);
-    glBindSampler(0, sampler);
+    glBindSampler(0, pick(main));
 }
 
 void GlFrameRenderer::SetBlending(bool on) {
@@ -847,11 +867,13 @@ void GlFrameRenderer::ServeCaptures(Engine& engine) {
 
 GlFrameRenderer::Target& GlFrameRenderer::PrepareTarget(const std::shared_ptr<RenderTexture>& texture) {
     Target& t = targets_[texture.get()];
-    if (t.depth && (t.texture.expired() || t.width != texture->width() || t.height != texture->height())) {
+    if (t.fbo[0] && (t.texture.expired() || t.width != texture->width() || t.height != texture->height())) {
         DeleteTarget(t);
         t = Target();
     }
-    if (!t.depth) {
+    if (!t.fbo[0] && texture->format() == RenderTextureFormat::Depth) {
+        MakeDepthTarget(*texture, t);
+    } else if (!t.fbo[0]) {
         t.width = texture->width();
         t.height = texture->height();
         glGenRenderbuffers(1, &t.depth);
@@ -910,7 +932,7 @@ void GlFrameRenderer::FinishTarget(const std::shared_ptr<RenderTexture>& texture
     target.front = target.drawing;
     target.filled[drawn] = true;
     // Shown with mipmaps, as an uploaded picture is.
-    if (texture->useMipMap) {
+    if (texture->useMipMap && texture->format() != RenderTextureFormat::Depth) {
         glBindTexture(GL_TEXTURE_2D, target.color[drawn]);
         glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -919,13 +941,17 @@ void GlFrameRenderer::FinishTarget(const std::shared_ptr<RenderTexture>& texture
     target.unread = true;
     ++texture->drawnFrames;
     if (texture->TakeReadback()) {
-        ReadBack(*pixels, target);
+        ReadBack(*pixels, target, texture.get());
     }
 }
 
-void GlFrameRenderer::ReadBack(Texture2D& pixels, Target& target) {
+void GlFrameRenderer::ReadBack(Texture2D& pixels, Target& target, RenderTexture* texture) {
     if (target.front < 0 || pixels.destroyed() || pixels.width() != target.width ||
         pixels.height() != target.height) {
+        return;
+    }
+    if (target.isDepth) {
+        ReadBackDepth(pixels, target, texture);
         return;
     }
     readBack_.resize(static_cast<size_t>(target.width) * static_cast<size_t>(target.height));
@@ -939,8 +965,8 @@ void GlFrameRenderer::ReadBack(Texture2D& pixels, Target& target) {
 
 void GlFrameRenderer::DeleteTarget(Target& t) {
     if (const auto pixels = t.pixels.lock()) {
-        if (t.unread && t.depth) {
-            ReadBack(*pixels, t);
+        if (t.unread && t.fbo[0]) {
+            ReadBack(*pixels, t, nullptr);
         }
         textures_.Unalias(pixels.get());
     }
@@ -948,6 +974,11 @@ void GlFrameRenderer::DeleteTarget(Target& t) {
     glDeleteFramebuffers(2, t.fbo.data());
     glDeleteTextures(2, t.color.data());
     glDeleteRenderbuffers(1, &t.depth);
+    if (t.isDepth) {
+        for (GLuint id : t.color) {
+            std::erase(depthTextures_, id);
+        }
+    }
     t.fbo = {};
     t.color = {};
     t.depth = 0;

@@ -113,6 +113,8 @@ private:
         uint64_t frame = 0;
         // Drawn since the CPU copy was last filled.
         bool unread = false;
+        // A depth picture: `color` holds depth textures, and there is no `depth` buffer.
+        bool isDepth = false;
     };
     struct Viewport {
         int x, y, width, height;
@@ -139,7 +141,8 @@ private:
     void SetBlending(bool on);
     Target& PrepareTarget(const std::shared_ptr<RenderTexture>& texture);
     void FinishTarget(const std::shared_ptr<RenderTexture>& texture, Target& target);
-    void ReadBack(Texture2D& pixels, Target& target);
+    // `texture`, when known, also gets a depth picture's exact values.
+    void ReadBack(Texture2D& pixels, Target& target, RenderTexture* texture);
     void DeleteTarget(Target& target);
     void SweepTargets();
 
@@ -149,18 +152,21 @@ private:
         size_t first;             // in ribbonPoints_
         size_t count;
         Vector3 center;
+        int layer; // its object's, for the cameras' culling masks
     };
     struct WorldTextItem {
         WorldText* text;
         Matrix4x4 model;
         Vector3 position;
+        int layer;
     };
     void ClearWorldDrawables();
     void GatherRibbon(const Renderer& renderer, DrawableKind kind);
     void GatherWorldText(WorldText& text);
-    void DrawOpaqueRibbons(const CameraView& view);
+    // Only those on the camera's culling mask, as with the meshes.
+    void DrawOpaqueRibbons(const CameraView& view, int cullingMask);
     // Adds the blended trails, lines and labels to this camera's back-to-front list.
-    void QueueWorldBlends(Vector3 eye);
+    void QueueWorldBlends(Vector3 eye, int cullingMask);
     void DrawRibbon(const RibbonItem& item, const CameraView& view);
     void DrawWorldText(const WorldTextItem& item, const Matrix4x4& viewProjection);
 
@@ -178,6 +184,42 @@ private:
         GLuint mask;
     };
     std::vector<PendingHalo> halos_;
+    // What a halo's mask and blur were last drawn from: while all of it stays the same (a still
+    // picture), the blurred mask is laid over again without drawing it anew.
+    struct HaloSource {
+        std::weak_ptr<const Mesh> mesh;
+        uint64_t version;
+        Matrix4x4 model;
+    };
+    struct HaloMemo {
+        std::weak_ptr<RenderTexture> mask, blurred[2];
+        Matrix4x4 viewProjection;
+        Rect maskRect;
+        float spread = 0;
+        int width = 0, height = 0;
+        std::vector<HaloSource> sources;
+        PendingHalo drawn{};
+    };
+    std::unordered_map<const CameraOutline*, HaloMemo> haloMemos_;
+    // Whether the halo drawn last from `memo` still holds for these inputs.
+    bool SameHalo(const HaloMemo& memo, const CameraOutline& outline, const Matrix4x4& viewProjection,
+                  int width, int height) const;
+
+    // A camera's depth texture (GlDepthDraw.cpp): its opaque meshes' depth, drawn before its picture,
+    // after which `framebuffer` of that size is bound again.
+    void DrawDepthTexture(const Camera& camera, GLuint framebuffer, int width, int height);
+    void MakeDepthTarget(const RenderTexture& texture, Target& target);
+    void ReadBackDepth(Texture2D& pixels, Target& target, RenderTexture* texture);
+    void DeleteDepthScratch();
+    std::unique_ptr<GlProgram> depthFlat_;
+    std::unique_ptr<GlProgram> depthPack_;
+    // Where a depth picture is packed into colour to be read back (OpenGL ES reads no depth).
+    GLuint depthScratchFbo_ = 0;
+    GLuint depthScratchColor_ = 0;
+    int depthScratchWidth_ = 0;
+    int depthScratchHeight_ = 0;
+    std::vector<GLuint> depthTextures_;
+    GLuint nearestSampler_ = 0;
     void DrawMask(const Camera& maskCamera, const Matrix4x4& viewProjection);
     void DrawScreenPass(const GlProgram& program, Rect uv);
     std::unique_ptr<GlProgram> flat_;

@@ -1,6 +1,7 @@
 // Halos around the objects on chosen layers: a flat mask, two blur passes, the halo laid over.
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Backend/GlFrameRenderer.h"
+#include "Engine/Render/Backend/OutsideView.h"
 #include "Engine/Render/Backend/ShaderSources.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/CameraOutline.h"
@@ -69,6 +70,7 @@ void GlFrameRenderer::DrawOutlines(Engine& engine, const Camera& camera, GLuint 
     }
     if (!compose) {
         halos_.clear();
+        std::erase_if(haloMemos_, [](const auto& entry) { return entry.second.blurred[1].expired(); });
         for (const auto& outline : camera.outlines) {
             if (outline) {
                 DrawOutline(*outline, width, height);
@@ -92,13 +94,19 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, int width, int h
     const Matrix4x4 viewProjection = maskCamera->projectionMatrix() * maskCamera->worldToCameraMatrix();
     float x0 = 2, y0 = 2, x1 = -2, y1 = -2;
     bool any = false;
+    bool skinnedInView = false;
     for (const MeshItem& item : scene_.meshes) {
         if (!OnLayers(maskCamera->cullingMask, item.layer)) {
             continue;
         }
-        any = true;
         const Bounds box = item.skin >= 0 ? skinned_->bounds(item.skin) : item.mesh->bounds();
         const Matrix4x4 toClip = item.skin >= 0 ? viewProjection : viewProjection * item.model;
+        // Wholly out of view (behind the eye too) adds nothing, rather than the whole picture.
+        if (OutsideView(toClip, box)) {
+            continue;
+        }
+        any = true;
+        skinnedInView = skinnedInView || item.skin >= 0;
         for (int corner = 0; corner < 8; ++corner) {
             const Vector3 e = box.extents;
             const Vector3 p = box.center + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y,
@@ -130,13 +138,21 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, int width, int h
     if (halo.width <= 0 || halo.height <= 0) {
         return;
     }
+    const std::shared_ptr<RenderTexture>& maskTexture = maskCamera->targetTexture;
+    HaloMemo& memo = haloMemos_[&outline];
+    // A posed body may move under the same placement: it is drawn each frame.
+    if (!skinnedInView && SameHalo(memo, outline, viewProjection, width, height)) {
+        halos_.push_back(memo.drawn);
+        halos_.back().outline = &outline;
+        return;
+    }
+    memo = HaloMemo();
     if (!flat_) {
         // Made on first use: most scenes draw no halo.
         flat_ = MakeProgram(ShaderSources::Program::Flat);
         blur_ = MakeProgram(ShaderSources::Program::Blur);
         halo_ = MakeProgram(ShaderSources::Program::Halo);
     }
-    const std::shared_ptr<RenderTexture>& maskTexture = maskCamera->targetTexture;
     Target& mask = PrepareTarget(maskTexture);
     glBindFramebuffer(GL_FRAMEBUFFER, mask.fbo[static_cast<size_t>(mask.drawing)]);
     targetWidth_ = mask.width;
@@ -178,6 +194,57 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, int width, int h
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     halos_.push_back({&outline, halo, maskRect, source, mask.color[static_cast<size_t>(mask.front)]});
+
+    if (!skinnedInView) {
+        memo.mask = maskTexture;
+        memo.blurred[0] = outline.blurred[0];
+        memo.blurred[1] = outline.blurred[1];
+        memo.viewProjection = viewProjection;
+        memo.maskRect = maskCamera->pixelRect();
+        memo.spread = outline.spread;
+        memo.width = width;
+        memo.height = height;
+        memo.drawn = halos_.back();
+        for (const MeshItem& item : scene_.meshes) {
+            if (OnLayers(maskCamera->cullingMask, item.layer)) {
+                memo.sources.push_back({item.mesh, item.mesh->version(), item.model});
+            }
+        }
+    }
+}
+
+bool GlFrameRenderer::SameHalo(const HaloMemo& memo, const CameraOutline& outline,
+                               const Matrix4x4& viewProjection, int width, int height) const {
+    const Camera& maskCamera = *outline.maskCamera.Get();
+    const std::shared_ptr<RenderTexture>& maskTexture = maskCamera.targetTexture;
+    if (memo.sources.empty() || memo.mask.lock() != maskTexture ||
+        memo.blurred[0].lock() != outline.blurred[0] || memo.blurred[1].lock() != outline.blurred[1] ||
+        memo.spread != outline.spread || memo.width != width || memo.height != height ||
+        memo.maskRect != maskCamera.pixelRect() ||
+        std::memcmp(memo.viewProjection.m, viewProjection.m, sizeof viewProjection.m) != 0) {
+        return false;
+    }
+    // A picture asked for on the CPU is drawn, so that it is copied back.
+    for (const auto* texture : {maskTexture.get(), outline.blurred[0].get(), outline.blurred[1].get()}) {
+        if (texture->readable || texture->readbackRequested()) {
+            return false;
+        }
+    }
+    size_t next = 0;
+    for (const MeshItem& item : scene_.meshes) {
+        if (!OnLayers(maskCamera.cullingMask, item.layer)) {
+            continue;
+        }
+        if (next >= memo.sources.size()) {
+            return false;
+        }
+        const HaloSource& was = memo.sources[next++];
+        if (was.mesh.lock() != item.mesh || was.version != item.mesh->version() ||
+            std::memcmp(was.model.m, item.model.m, sizeof item.model.m) != 0) {
+            return false;
+        }
+    }
+    return next == memo.sources.size();
 }
 
 void GlFrameRenderer::ComposeHalos(Viewport picture, GLuint framebuffer, int width, int height) {

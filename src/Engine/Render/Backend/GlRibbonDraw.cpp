@@ -20,6 +20,10 @@ constexpr int kTranslucentQueue = 2500;
 // How far a sharp joint's corner may reach out, in half widths.
 constexpr float kMitreLimit = 3;
 
+bool OnLayers(int mask, int layer) {
+    return layer >= 0 && layer < 32 && (static_cast<unsigned>(mask) & (1u << layer)) != 0;
+}
+
 bool BlendsKind(ShaderKind kind) {
     return kind == ShaderKind::Transparent || kind == ShaderKind::Particle;
 }
@@ -102,7 +106,8 @@ void GlFrameRenderer::GatherRibbon(const Renderer& renderer, DrawableKind kind) 
     for (size_t i = first; i < ribbonPoints_.size(); ++i) {
         sum = sum + ribbonPoints_[i].position;
     }
-    ribbons_.push_back({renderer.sharedMaterial().get(), first, count, sum / static_cast<float>(count)});
+    ribbons_.push_back({renderer.sharedMaterial().get(), first, count, sum / static_cast<float>(count),
+                        renderer.gameObject().layer});
 }
 
 void GlFrameRenderer::GatherWorldText(WorldText& text) {
@@ -110,13 +115,13 @@ void GlFrameRenderer::GatherWorldText(WorldText& text) {
         return;
     }
     const Matrix4x4& model = text.transform().localToWorldMatrix();
-    worldTexts_.push_back({&text, model, model.GetPosition()});
+    worldTexts_.push_back({&text, model, model.GetPosition(), text.gameObject().layer});
 }
 
-void GlFrameRenderer::DrawOpaqueRibbons(const CameraView& view) {
+void GlFrameRenderer::DrawOpaqueRibbons(const CameraView& view, int cullingMask) {
     bool any = false;
     for (const RibbonItem& item : ribbons_) {
-        if (Blended(item.material)) {
+        if (Blended(item.material) || !OnLayers(cullingMask, item.layer)) {
             continue;
         }
         if (!any) {
@@ -130,15 +135,18 @@ void GlFrameRenderer::DrawOpaqueRibbons(const CameraView& view) {
     }
 }
 
-void GlFrameRenderer::QueueWorldBlends(Vector3 eye) {
+void GlFrameRenderer::QueueWorldBlends(Vector3 eye, int cullingMask) {
     for (size_t i = 0; i < ribbons_.size(); ++i) {
         const RibbonItem& item = ribbons_[i];
-        if (Blended(item.material)) {
+        if (Blended(item.material) && OnLayers(cullingMask, item.layer)) {
             blended_.push_back({BlendItem::Kind::Ribbon, i, item.material ? item.material->renderQueue : 3000,
                                 0, (item.center - eye).SqrMagnitude()});
         }
     }
     for (size_t i = 0; i < worldTexts_.size(); ++i) {
+        if (!OnLayers(cullingMask, worldTexts_[i].layer)) {
+            continue;
+        }
         blended_.push_back(
             {BlendItem::Kind::WorldText, i, 3000, 0, (worldTexts_[i].position - eye).SqrMagnitude()});
     }

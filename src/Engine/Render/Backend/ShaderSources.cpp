@@ -195,6 +195,25 @@ void main() {
 }
 )";
 
+// Depth in [0, 1] as a 24-bit whole number, high byte in red: the value survives an 8-bit target.
+constexpr const char* kDepthPack = R"(
+in vec2 vUV;
+
+uniform sampler2D uMainTex;
+
+out vec4 fragColor;
+
+void main() {
+    // Near 2^24 adding a half rounds up to 2^24 itself, one past the largest value.
+    float v = min(floor(clamp(texture(uMainTex, vUV).r, 0.0, 1.0) * 16777215.0 + 0.5), 16777215.0);
+    float high = floor(v / 65536.0);
+    v -= high * 65536.0;
+    float mid = floor(v / 256.0);
+    float low = v - mid * 256.0;
+    fragColor = vec4(high, mid, low, 255.0) / 255.0;
+}
+)";
+
 } // namespace
 
 std::string ShaderSources::Vertex(Program program, Dialect dialect) {
@@ -214,6 +233,8 @@ std::string ShaderSources::Fragment(Program program, Dialect dialect, unsigned f
         return Header(dialect) + kBlur;
     case Program::Halo:
         return Header(dialect) + kHalo;
+    case Program::DepthPack:
+        return Header(dialect) + kDepthPack;
     default:
         break;
     }

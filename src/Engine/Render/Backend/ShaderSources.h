@@ -11,8 +11,9 @@ class ShaderSources {
 public:
     enum class Dialect { Desktop, Embedded };
     // The skinned ones bend each vertex by up to four of MaxBones bone matrices ("uBones") first.
-    // Flat ones draw uColor alone (a halo's mask); Blur and Halo are the halo's screen passes.
-    enum class Program { Lit, Unlit, SkinnedLit, SkinnedUnlit, Flat, SkinnedFlat, Blur, Halo };
+    // Flat ones draw uColor alone (a halo's mask); Blur and Halo are the halo's screen passes;
+    // DepthPack spreads a depth texture's value over red, green and blue, 8 bits each, to read it back.
+    enum class Program { Lit, Unlit, SkinnedLit, SkinnedUnlit, Flat, SkinnedFlat, Blur, Halo, DepthPack };
     static constexpr int MaxBones = 32;
     // What a fragment program reads. A software rasteriser pays for every texture fetch and every
     // derivative on every pixel, even one whose result goes unused, so a draw takes the variant
