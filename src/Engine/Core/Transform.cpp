@@ -38,10 +38,11 @@ void Transform::Changed() {
 }
 
 void Transform::MarkDirty() {
-    if (worldDirty_ && hasChanged) {
+    if (worldDirty_ && rotationDirty_ && hasChanged) {
         return; // everything below is already dirty too
     }
     worldDirty_ = true;
+    rotationDirty_ = true;
     hasChanged = true;
     for (Transform* child : children_) {
         child->MarkDirty();
@@ -93,7 +94,15 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
+    // Cached like the matrix: physics asks for the rotations of deep chains of bones many times a
+    // step. A root clears its flag too, so that a clean child always has a clean parent (MarkDirty
+    // stops at a node already dirty).
+    if (rotationDirty_) {
+        worldRotation_ =
+            parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
