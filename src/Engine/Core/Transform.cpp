@@ -43,6 +43,7 @@ void Transform::MarkDirty() {
     }
     worldDirty_ = true;
     rotationDirty_ = true;
+    inverseDirty_ = true;
     hasChanged = true;
     for (Transform* child : children_) {
         child->MarkDirty();
@@ -82,7 +83,12 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-    return localToWorldMatrix().Inverse();
+    // A clean inverse needs a clean world_ under it, so MarkDirty's early stop holds for it too.
+    if (inverseDirty_) {
+        worldInverse_ = localToWorldMatrix().Inverse();
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {

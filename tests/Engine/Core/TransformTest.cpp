@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace pelto {
 namespace {
@@ -120,7 +121,7 @@ bool SameBits(Quaternion a, Quaternion b) {
            std::bit_cast<uint32_t>(a.w) == std::bit_cast<uint32_t>(b.w);
 }
 
-TEST_F(TransformTest, AWorldRotationReadAfterAnyChangeAboveIsTheChainOfProductsToTheBit) {
+TEST_F(TransformTest, WorldRotationsAndInversesReadAfterAnyChangeAboveAreMadeAfreshToTheBit) {
     // root > a > b > c, and a spare root to re-parent onto. Every world rotation is read before each
     // change, so each change meets rotations already cached.
     struct Change {
@@ -166,10 +167,14 @@ TEST_F(TransformTest, AWorldRotationReadAfterAnyChangeAboveIsTheChainOfProductsT
         Transform* all[] = {&root, &a, &b, &c, &spare};
         for (Transform* t : all) {
             (void)t->rotation();
+            (void)t->worldToLocalMatrix();
         }
         change.apply(root, a, b, spare);
         for (Transform* t : all) {
             EXPECT_TRUE(SameBits(t->rotation(), ChainRotation(*t))) << change.what << ": " << t->name();
+            const Matrix4x4 inverse = t->localToWorldMatrix().Inverse();
+            EXPECT_EQ(std::memcmp(t->worldToLocalMatrix().m, inverse.m, sizeof(inverse.m)), 0)
+                << change.what << ": " << t->name();
             ExpectNear(t->forward(), t->localToWorldMatrix().MultiplyVector(Vector3::Forward()).Normalized());
         }
     }
