@@ -19,7 +19,8 @@ public:
     ~Component() override;
 
     SceneObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // Kept beside the owner: scripts and physics ask for it many times a frame.
+    Transform& transform() const { return *transform_; }
     const std::string& name() const;
     Engine& engine() const;
 
@@ -52,6 +53,7 @@ private:
     friend class Lifecycle;
 
     SceneObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
     bool awoken_ = false;
     bool enableCalled_ = false;
     bool destroyPending_ = false;

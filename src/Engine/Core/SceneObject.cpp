@@ -18,6 +18,7 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent) {
     SceneObject& ref = *object;
     auto transform = std::make_unique<Transform>();
     transform->gameObject_ = &ref;
+    transform->transform_ = transform.get();
     transform->awoken_ = true;
     ref.transform_ = transform.get();
     ref.components_.push_back(std::move(transform));
@@ -44,6 +45,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     TouchStructure();
     Component& c = *component;
     c.gameObject_ = this;
+    c.transform_ = transform_;
     components_.push_back(std::move(component));
     Lifecycle::Attached(c);
 }

@@ -38,10 +38,12 @@ void Transform::Changed() {
 }
 
 void Transform::MarkDirty() {
-    if (worldDirty_ && hasChanged) {
+    if (worldDirty_ && rotationDirty_ && hasChanged) {
         return; // everything below is already dirty too
     }
     worldDirty_ = true;
+    rotationDirty_ = true;
+    inverseDirty_ = true;
     hasChanged = true;
     for (Transform* child : children_) {
         child->MarkDirty();
@@ -81,7 +83,12 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-    return localToWorldMatrix().Inverse();
+    // A clean inverse needs a clean world_ under it, so MarkDirty's early stop holds for it too.
+    if (inverseDirty_) {
+        worldInverse_ = localToWorldMatrix().Inverse();
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -93,7 +100,15 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
+    // Cached like the matrix: physics asks for the rotations of deep chains of bones many times a
+    // step. A root clears its flag too, so that a clean child always has a clean parent (MarkDirty
+    // stops at a node already dirty).
+    if (rotationDirty_) {
+        worldRotation_ =
+            parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {

@@ -111,6 +111,14 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_;
     mutable bool worldDirty_ = true;
+    // The world rotation, kept apart from world_: taking it from the matrix would round differently
+    // from the chain of products every caller has always seen. Stale exactly when world_ is.
+    mutable Quaternion worldRotation_;
+    mutable bool rotationDirty_ = true;
+    // The inverse of world_, for placing things in world space under a parent. Stale whenever
+    // world_ is.
+    mutable Matrix4x4 worldInverse_;
+    mutable bool inverseDirty_ = true;
     // When the node itself last changed; changeVersion() is the newest stamp up the parent chain.
     uint64_t changeStamp_ = NextChangeStamp();
 };

@@ -16,8 +16,83 @@ std::string Describe(const std::string& name) {
 
 } // namespace
 
+Mesh::Mesh(const Mesh& other) {
+    *this = other;
+}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other) {
+        return *this;
+    }
+    Settle();
+    // The copy is made of the values as they read, so nothing pending travels with it.
+    const std::vector<Vector3>& normals = other.normals();
+    const Bounds& bounds = other.bounds();
+    name = other.name;
+    vertices_ = other.vertices_;
+    triangles_ = other.triangles_;
+    uv_ = other.uv_;
+    normals_ = normals;
+    colors_ = other.colors_;
+    tangents_ = other.tangents_;
+    boneWeights_ = other.boneWeights_;
+    bindposes_ = other.bindposes_;
+    bounds_ = bounds;
+    boundsMin_ = other.boundsMin_;
+    boundsMax_ = other.boundsMax_;
+    version_ = other.version_;
+    normalsPending_ = boundsPending_ = false;
+    normalsHoldVertices_ = normalsHoldTriangles_ = false;
+    return *this;
+}
+
+Mesh::~Mesh() = default;
+
+void Mesh::DeferUpdate(void* context, DeferredUpdate update) {
+    if (deferredUpdate_ && deferredContext_ != context) {
+        RunDeferred();
+    }
+    deferredUpdate_ = update;
+    deferredContext_ = update ? context : nullptr;
+}
+
+void Mesh::RunDeferredUpdate(const void* context) {
+    if (deferredUpdate_ && deferredContext_ == context) {
+        RunDeferred();
+    }
+}
+
+void Mesh::RunDeferred() const {
+    // Cleared first: the update changes the mesh through the ordinary setters, which settle too.
+    const DeferredUpdate update = deferredUpdate_;
+    void* context = deferredContext_;
+    deferredUpdate_ = nullptr;
+    deferredContext_ = nullptr;
+    // Only ever set through a non-const mesh.
+    update(context, const_cast<Mesh&>(*this));
+}
+
+void Mesh::HoldForNormals(bool verticesChange, bool trianglesChange, size_t newVertexCount) {
+    if (!normalsPending_) {
+        return;
+    }
+    if (newVertexCount != vertices_.size()) {
+        SettleNormals(); // the channel is about to be resized around them
+        return;
+    }
+    if (verticesChange && !normalsHoldVertices_) {
+        normalsVertices_.assign(vertices_.begin(), vertices_.end());
+        normalsHoldVertices_ = true;
+    }
+    if (trianglesChange && !normalsHoldTriangles_) {
+        normalsTriangles_.assign(triangles_.begin(), triangles_.end());
+        normalsHoldTriangles_ = true;
+    }
+}
+
 template <class T>
 void Mesh::SetChannel(std::vector<T>& channel, std::vector<T>&& values, const char* what) {
+    Settle();
     if (!values.empty() && values.size() != vertices_.size()) {
         throw std::invalid_argument(Describe(name) + ": " + what + " has " + std::to_string(values.size()) +
                                     " entries but the mesh has " + std::to_string(vertices_.size()) +
@@ -28,6 +103,7 @@ void Mesh::SetChannel(std::vector<T>& channel, std::vector<T>&& values, const ch
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    Settle();
     // The triangles already fit the current vertices, so only fewer vertices need the scan (which
     // would otherwise cost a deforming mesh a pass over every index each frame).
     if (!triangles_.empty() && vertices.size() < vertices_.size()) {
@@ -39,6 +115,13 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
         }
     }
     const size_t count = vertices.size();
+    if (normalsPending_ && count == vertices_.size() && !normalsHoldVertices_) {
+        // The old list is what the pending normals are made from: keep it rather than copy it.
+        normalsVertices_.swap(vertices_);
+        normalsHoldVertices_ = true;
+    } else {
+        HoldForNormals(true, false, count);
+    }
     vertices_ = std::move(vertices);
     if (!uv_.empty()) {
         uv_.resize(count);
@@ -71,18 +154,29 @@ void Mesh::CheckRange(int first, size_t count, size_t size, const char* what) co
 }
 
 void Mesh::SetVertices(int first, std::span<const Vector3> values) {
+    Settle();
     CheckRange(first, values.size(), vertices_.size(), "vertices");
     if (values.empty()) {
         Touch();
-    } else if (values.size() < vertices_.size() && WidenBounds(first, values)) {
-        std::copy(values.begin(), values.end(), vertices_.begin() + first);
-        Bounds b;
-        b.SetMinMax(boundsMin_, boundsMax_);
-        bounds_ = b;
+    } else if (normalsPending_ && !normalsHoldVertices_ && values.size() == vertices_.size()) {
+        // All of them: the old list goes to the pending normals and the new one takes its storage.
+        normalsVertices_.swap(vertices_);
+        normalsHoldVertices_ = true;
+        vertices_.assign(values.begin(), values.end());
+        boundsPending_ = true;
         Touch();
     } else {
-        std::copy(values.begin(), values.end(), vertices_.begin() + first);
-        RecalculateBounds();
+        HoldForNormals(true, false, vertices_.size());
+        if (!boundsPending_ && values.size() < vertices_.size() && WidenBounds(first, values)) {
+            std::copy(values.begin(), values.end(), vertices_.begin() + first);
+            Bounds b;
+            b.SetMinMax(boundsMin_, boundsMax_);
+            bounds_ = b;
+        } else {
+            std::copy(values.begin(), values.end(), vertices_.begin() + first);
+            boundsPending_ = true;
+        }
+        Touch();
     }
     Touch();
 }
@@ -152,6 +246,10 @@ bool Mesh::WidenBounds(int first, std::span<const Vector3> values) {
 }
 
 void Mesh::SetNormals(int first, std::span<const Vector3> values) {
+    Settle();
+    if (normalsPending_) {
+        SettleNormals();
+    }
     if (normals_.empty()) {
         throw std::invalid_argument(Describe(name) + ": has no normals to overwrite in part");
     }
@@ -161,6 +259,7 @@ void Mesh::SetNormals(int first, std::span<const Vector3> values) {
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles) {
+    Settle();
     if (triangles.size() % 3 != 0) {
         throw std::invalid_argument(Describe(name) + ": " + std::to_string(triangles.size()) +
                                     " triangle indices is not a multiple of 3");
@@ -172,6 +271,10 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
                                         std::to_string(vertices_.size()) + " vertices");
         }
     }
+    if (normalsPending_ && !normalsHoldTriangles_) {
+        normalsTriangles_.swap(triangles_);
+        normalsHoldTriangles_ = true;
+    }
     triangles_ = std::move(triangles);
     Touch();
 }
@@ -182,6 +285,8 @@ void Mesh::SetUV(std::vector<Vector2> uv) {
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     SetChannel(normals_, std::move(normals), "normals");
+    normalsPending_ = false;
+    normalsHoldVertices_ = normalsHoldTriangles_ = false;
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
@@ -193,6 +298,7 @@ void Mesh::SetTangents(std::vector<Vector4> tangents) {
 }
 
 void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
+    Settle();
     if (!weights.empty() && weights.size() != vertices_.size()) {
         throw std::invalid_argument(Describe(name) + ": bone weights has " + std::to_string(weights.size()) +
                                     " entries but the mesh has " + std::to_string(vertices_.size()) +
@@ -237,6 +343,7 @@ void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
 }
 
 void Mesh::SetBindPoses(std::vector<Matrix4x4> bindposes) {
+    Settle();
     for (size_t i = 0; i < bindposes.size(); ++i) {
         const Matrix4x4& m = bindposes[i];
         bool finite = true;
@@ -275,6 +382,9 @@ void Mesh::SetBindPoses(std::vector<Matrix4x4> bindposes) {
 }
 
 void Mesh::Clear() {
+    Settle();
+    normalsPending_ = boundsPending_ = false;
+    normalsHoldVertices_ = normalsHoldTriangles_ = false;
     vertices_.clear();
     triangles_.clear();
     uv_.clear();
@@ -289,16 +399,28 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+    Settle();
+    normalsPending_ = true;
+    normalsHoldVertices_ = normalsHoldTriangles_ = false;
+    // The channel has its length at once (so the other setters see normals there); the values
+    // come when read.
+    normals_.resize(vertices_.size());
+    Touch();
+}
+
+void Mesh::SettleNormals() const {
+    const std::vector<Vector3>& vertices = normalsHoldVertices_ ? normalsVertices_ : vertices_;
+    const std::vector<int>& triangles = normalsHoldTriangles_ ? normalsTriangles_ : triangles_;
     // Summed in place: a deforming mesh recalculates every frame, and its old normals' storage fits.
     std::vector<Vector3>& sums = normals_;
-    sums.assign(vertices_.size(), Vector3());
-    for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-        const int a = triangles_[i];
-        const int b = triangles_[i + 1];
-        const int c = triangles_[i + 2];
+    sums.assign(vertices.size(), Vector3());
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const int a = triangles[i];
+        const int b = triangles[i + 1];
+        const int c = triangles[i + 2];
         // The cross product's length is twice the triangle's area: summing it unnormalised weights
         // each face by its area. Clockwise (front) winding gives the normal towards the viewer.
-        const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        const Vector3 face = Vector3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
         sums[a] = sums[a] + face;
         sums[b] = sums[b] + face;
         sums[c] = sums[c] + face;
@@ -308,31 +430,39 @@ void Mesh::RecalculateNormals() {
         const float length = n.Magnitude();
         n = length > 0.0f ? n / length : Vector3();
     }
-    Touch();
+    normalsPending_ = false;
+    // The held lists keep their storage for the next time.
+    normalsHoldVertices_ = normalsHoldTriangles_ = false;
 }
 
 void Mesh::RecalculateBounds() {
+    Settle();
+    boundsPending_ = true;
+    Touch();
+}
+
+void Mesh::SettleBounds() const {
+    boundsPending_ = false;
     if (vertices_.empty()) {
         bounds_ = Bounds();
         boundsMin_ = boundsMax_ = Vector3();
-    } else {
-        // Inline comparisons, NaN-skipping like fmin/fmax: this runs for every vertex of every
-        // mesh that deforms each frame.
-        auto lower = [](float a, float b) { return (b < a || a != a) ? b : a; };
-        auto upper = [](float a, float b) { return (b > a || a != a) ? b : a; };
-        Vector3 lo = vertices_.front();
-        Vector3 hi = vertices_.front();
-        for (const Vector3& v : vertices_) {
-            lo = Vector3(lower(lo.x, v.x), lower(lo.y, v.y), lower(lo.z, v.z));
-            hi = Vector3(upper(hi.x, v.x), upper(hi.y, v.y), upper(hi.z, v.z));
-        }
-        Bounds b;
-        b.SetMinMax(lo, hi);
-        bounds_ = b;
-        boundsMin_ = lo;
-        boundsMax_ = hi;
+        return;
     }
-    Touch();
+    // Inline comparisons, NaN-skipping like fmin/fmax: this runs for every vertex of every mesh that
+    // deforms each frame.
+    auto lower = [](float a, float b) { return (b < a || a != a) ? b : a; };
+    auto upper = [](float a, float b) { return (b > a || a != a) ? b : a; };
+    Vector3 lo = vertices_.front();
+    Vector3 hi = vertices_.front();
+    for (const Vector3& v : vertices_) {
+        lo = Vector3(lower(lo.x, v.x), lower(lo.y, v.y), lower(lo.z, v.z));
+        hi = Vector3(upper(hi.x, v.x), upper(hi.y, v.y), upper(hi.z, v.z));
+    }
+    Bounds b;
+    b.SetMinMax(lo, hi);
+    bounds_ = b;
+    boundsMin_ = lo;
+    boundsMax_ = hi;
 }
 
 } // namespace pelto

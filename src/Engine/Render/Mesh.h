@@ -27,15 +27,62 @@ public:
 
     std::string name;
 
-    const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<int>& triangles() const { return triangles_; }
-    const std::vector<Vector2>& uv() const { return uv_; }
-    const std::vector<Vector3>& normals() const { return normals_; }
-    const std::vector<Color>& colors() const { return colors_; }
-    const std::vector<Vector4>& tangents() const { return tangents_; }
-    const Bounds& bounds() const { return bounds_; }
-    int vertexCount() const { return static_cast<int>(vertices_.size()); }
-    uint64_t version() const { return version_; }
+    // A copy has the source's values as they read now, with no deferred update of its own.
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+    ~Mesh();
+
+    const std::vector<Vector3>& vertices() const {
+        Settle();
+        return vertices_;
+    }
+    const std::vector<int>& triangles() const {
+        Settle();
+        return triangles_;
+    }
+    const std::vector<Vector2>& uv() const {
+        Settle();
+        return uv_;
+    }
+    const std::vector<Vector3>& normals() const {
+        Settle();
+        if (normalsPending_) {
+            SettleNormals();
+        }
+        return normals_;
+    }
+    const std::vector<Color>& colors() const {
+        Settle();
+        return colors_;
+    }
+    const std::vector<Vector4>& tangents() const {
+        Settle();
+        return tangents_;
+    }
+    const Bounds& bounds() const {
+        Settle();
+        if (boundsPending_) {
+            SettleBounds();
+        }
+        return bounds_;
+    }
+    int vertexCount() const {
+        Settle();
+        return static_cast<int>(vertices_.size());
+    }
+    uint64_t version() const {
+        Settle();
+        return version_;
+    }
+
+    // A deformer that only needs its result when someone looks: `update(context, mesh)` runs once,
+    // just before the next read of any channel, the bounds or the version, or the next change, so
+    // frames in which nobody looks cost nothing. Asking again before then replaces the update (the
+    // same owner's) or first runs the one waiting (another owner's). `context` names the owner.
+    using DeferredUpdate = void (*)(void* context, Mesh& mesh);
+    void DeferUpdate(void* context, DeferredUpdate update);
+    // Runs the owner's waiting update now, if there is one; an owner going away calls this.
+    void RunDeferredUpdate(const void* context);
 
     // Also recalculates the bounds. A different vertex count resizes the other per-vertex channels
     // (new entries are zero); throws std::invalid_argument if the triangles use a vertex that would
@@ -75,7 +122,9 @@ public:
     void Clear();
 
     // Per vertex: the sum of the normals of the triangles using it, each weighted by its area,
-    // normalised. Front faces are wound clockwise as seen by the viewer (left-handed).
+    // normalised. Front faces are wound clockwise as seen by the viewer (left-handed). The sums are
+    // made when the normals are first read, from the vertices and triangles as they were here (a
+    // deforming mesh no one draws never pays for them). The bounds likewise wait for bounds().
     void RecalculateNormals();
     void RecalculateBounds();
 
@@ -86,20 +135,42 @@ private:
     void CheckRange(int first, size_t count, size_t size, const char* what) const;
     // False when the change may move a bound the way only a full pass gets exactly right.
     bool WidenBounds(int first, std::span<const Vector3> values);
+    void Settle() const {
+        if (deferredUpdate_) {
+            RunDeferred();
+        }
+    }
+    void RunDeferred() const;
+    void SettleNormals() const;
+    void SettleBounds() const;
+    // Before the vertices or triangles change under normals still to be made: keeps what they were
+    // made from, or makes them now when that cannot be kept cheaply.
+    void HoldForNormals(bool verticesChange, bool trianglesChange, size_t newVertexCount);
 
     std::vector<Vector3> vertices_;
     std::vector<int> triangles_;
     std::vector<Vector2> uv_;
-    std::vector<Vector3> normals_;
+    mutable std::vector<Vector3> normals_;
     std::vector<Color> colors_;
     std::vector<Vector4> tangents_;
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindposes_;
-    Bounds bounds_;
+    mutable Bounds bounds_;
     // The corners bounds_ was made from, kept so that a partial update can widen them exactly.
-    Vector3 boundsMin_;
-    Vector3 boundsMax_;
+    mutable Vector3 boundsMin_;
+    mutable Vector3 boundsMax_;
     uint64_t version_ = 0;
+
+    // Work put off until it is read (see RecalculateNormals and DeferUpdate).
+    mutable bool normalsPending_ = false;
+    mutable bool boundsPending_ = false;
+    // What pending normals are to be made from, when the vertices or triangles changed since.
+    mutable bool normalsHoldVertices_ = false;
+    mutable bool normalsHoldTriangles_ = false;
+    mutable std::vector<Vector3> normalsVertices_;
+    mutable std::vector<int> normalsTriangles_;
+    mutable DeferredUpdate deferredUpdate_ = nullptr;
+    mutable void* deferredContext_ = nullptr;
 };
 
 } // namespace pelto

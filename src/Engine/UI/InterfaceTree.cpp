@@ -9,7 +9,10 @@
 #include "Engine/UI/RectTransform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace pelto {
 
@@ -38,6 +41,27 @@ struct InterfacePlan {
     std::vector<const CanvasGroup*> groups;
     std::vector<Graphic*> graphics;
 
+    // Which of the walk's kinds a component is, found once per type: the plan is rebuilt whenever
+    // anything in the hierarchy changes, which in a stage is most frames, and five casts of each of
+    // thousands of components cost more than the rest of the walk.
+    enum : uint8_t { kGraphic = 1, kGroup = 2, kRect = 4, kCanvas = 8, kMask = 16 };
+    std::unordered_map<const std::type_info*, uint8_t> kinds;
+
+    uint8_t KindOf(const Component& c) {
+        const std::type_info* type = &typeid(c);
+        auto it = kinds.find(type);
+        if (it == kinds.end()) {
+            uint8_t kind = 0;
+            kind |= dynamic_cast<const Graphic*>(&c) ? kGraphic : 0;
+            kind |= dynamic_cast<const CanvasGroup*>(&c) ? kGroup : 0;
+            kind |= dynamic_cast<const RectTransform*>(&c) ? kRect : 0;
+            kind |= dynamic_cast<const Canvas*>(&c) ? kCanvas : 0;
+            kind |= dynamic_cast<const RectMask2D*>(&c) ? kMask : 0;
+            it = kinds.emplace(type, kind).first;
+        }
+        return it->second;
+    }
+
     // Adds the object's subtree; false (adding nothing) when it holds no graphic.
     bool Add(const SceneObject& o) {
         const size_t index = nodes.size();
@@ -47,20 +71,24 @@ struct InterfacePlan {
         const int count = o.componentCount();
         for (int i = 0; i < count; ++i) {
             Component& c = o.GetComponentAt(i);
-            if (auto* g = dynamic_cast<Graphic*>(&c)) {
-                graphics.push_back(g);
+            const uint8_t kind = KindOf(c);
+            if (kind == 0) {
+                continue; // most components in a stage have nothing to do with the interface
             }
-            if (const auto* g = dynamic_cast<const CanvasGroup*>(&c)) {
-                groups.push_back(g);
+            if (kind & kGraphic) {
+                graphics.push_back(static_cast<Graphic*>(&c));
             }
-            if (!node.rect) {
-                node.rect = dynamic_cast<const RectTransform*>(&c);
+            if (kind & kGroup) {
+                groups.push_back(static_cast<const CanvasGroup*>(&c));
             }
-            if (!node.canvas) {
-                node.canvas = dynamic_cast<const Canvas*>(&c);
+            if (!node.rect && (kind & kRect)) {
+                node.rect = static_cast<const RectTransform*>(&c);
             }
-            if (!node.mask) {
-                node.mask = dynamic_cast<const RectMask2D*>(&c);
+            if (!node.canvas && (kind & kCanvas)) {
+                node.canvas = static_cast<const Canvas*>(&c);
+            }
+            if (!node.mask && (kind & kMask)) {
+                node.mask = static_cast<const RectMask2D*>(&c);
             }
         }
         node.groupsEnd = static_cast<uint32_t>(groups.size());

@@ -5,7 +5,9 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Render/MeshFilter.h"
 
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 namespace pelto {
 
@@ -44,13 +46,24 @@ std::shared_ptr<Mesh> Unshared(const Mesh& source) {
 
 } // namespace
 
-float PolyWave::HeightAt(Vector3 vertex, float time) const {
-    const float dx = vertex.x - waveOriginPosition.x;
-    const float dy = waveOriginPosition.y;
-    const float dz = vertex.z - waveOriginPosition.z;
+float PolyWave::HeightOf(const Wave& w, Vector3 vertex) {
+    const float dx = vertex.x - w.origin.x;
+    const float dy = w.origin.y;
+    const float dz = vertex.z - w.origin.z;
     const float d = dx * dx + dy * dy + dz * dz;
-    const float ring = waveLength > 0 ? std::fmod(d, waveLength) / waveLength : 0.0f;
-    return waveHeight * std::sin(time * pi2 * waveFrequency + ring * pi2);
+    const float ring = w.length > 0 ? std::fmod(d, w.length) / w.length : 0.0f;
+    return w.height * std::sin(w.time * w.pi2 * w.frequency + ring * w.pi2);
+}
+
+float PolyWave::HeightAt(Vector3 vertex, float time) const {
+    return HeightOf(Wave{time, waveHeight, waveFrequency, waveLength, waveOriginPosition, pi2}, vertex);
+}
+
+PolyWave::~PolyWave() {
+    // The mesh may outlive this: it gets the last wave asked for, and no call back here.
+    if (std::shared_ptr<Mesh> m = waiting_.lock()) {
+        m->RunDeferredUpdate(this);
+    }
 }
 
 void PolyWave::Awake() {
@@ -69,12 +82,50 @@ void PolyWave::Update() {
     if (!mesh || vertices.empty()) {
         return;
     }
-    const float t = Time::ScaledTime();
-    for (Vector3& v : vertices) {
-        v.y = HeightAt(v, t);
+    pending_ = Wave{Time::ScaledTime(), waveHeight, waveFrequency, waveLength, waveOriginPosition, pi2};
+    if (std::shared_ptr<Mesh> before = waiting_.lock(); before && before != mesh) {
+        before->RunDeferredUpdate(this); // the mesh was swapped: the old one keeps its last wave
     }
-    mesh->SetVertices(0, vertices);
-    mesh->RecalculateNormals();
+    waiting_ = mesh;
+    mesh->DeferUpdate(this, &PolyWave::Move);
+}
+
+void PolyWave::Move(void* self, Mesh& mesh) {
+    static_cast<PolyWave*>(self)->Move(mesh);
+}
+
+void PolyWave::Move(Mesh& target) {
+    waiting_.reset();
+    if (target.vertexCount() != static_cast<int>(vertices.size())) {
+        // Reached from whoever reads the mesh, maybe long after this frame's Update: no throwing.
+        Log::Errorf("PolyWave: mesh '{}' has {} vertices, its wave {}", target.name, target.vertexCount(),
+                    vertices.size());
+        return;
+    }
+    auto sameSpot = [](Vector3 a, Vector3 b) {
+        return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+               std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+    };
+    bool fits = firstAlike_.size() == vertices.size();
+    for (size_t i = 0; fits && i < vertices.size(); ++i) {
+        fits = firstAlike_[i] <= i && sameSpot(vertices[firstAlike_[i]], vertices[i]);
+    }
+    if (!fits) {
+        std::unordered_map<uint64_t, uint32_t> seen;
+        firstAlike_.resize(vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            const uint64_t key = (static_cast<uint64_t>(std::bit_cast<uint32_t>(vertices[i].x)) << 32) |
+                                 std::bit_cast<uint32_t>(vertices[i].z);
+            firstAlike_[i] = seen.try_emplace(key, static_cast<uint32_t>(i)).first->second;
+        }
+    }
+    // The height depends on x and z alone, so a copy of a corner takes the first one's.
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const uint32_t first = firstAlike_[i];
+        vertices[i].y = first == i ? HeightOf(pending_, vertices[i]) : vertices[first].y;
+    }
+    target.SetVertices(0, vertices);
+    target.RecalculateNormals();
 }
 
 } // namespace pelto

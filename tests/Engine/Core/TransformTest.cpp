@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace pelto {
 namespace {
 
@@ -102,6 +106,78 @@ TEST_F(TransformTest, AChildFollowsItsParentIntoAnotherScene) {
     Ref<Transform> ref(t);
     Step();
     EXPECT_FALSE(ref);
+}
+
+// The world rotation worked out afresh from the local ones, as a chain of products from the root.
+Quaternion ChainRotation(const Transform& t) {
+    return t.parent() ? Quaternion::Normalize(ChainRotation(*t.parent()) * t.localRotation())
+                      : t.localRotation();
+}
+
+bool SameBits(Quaternion a, Quaternion b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z) &&
+           std::bit_cast<uint32_t>(a.w) == std::bit_cast<uint32_t>(b.w);
+}
+
+TEST_F(TransformTest, WorldRotationsAndInversesReadAfterAnyChangeAboveAreMadeAfreshToTheBit) {
+    // root > a > b > c, and a spare root to re-parent onto. Every world rotation is read before each
+    // change, so each change meets rotations already cached.
+    struct Change {
+        const char* what;
+        void (*apply)(Transform& root, Transform& a, Transform& b, Transform& spare);
+    };
+    const Change changes[] = {
+        {"the root turns",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.Rotate({0, 30, 0});
+         }},
+        {"the root turns twice unread",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalEulerAngles({5, 0, 0});
+             r.SetLocalEulerAngles({0, 0, 70});
+         }},
+        {"a middle node turns",
+         [](Transform&, Transform& a, Transform&, Transform&) {
+             a.Rotate({10, 0, 5});
+         }},
+        {"a middle node is set in world space",
+         [](Transform&, Transform&, Transform& b, Transform&) { b.SetRotation(Quaternion::Euler(1, 2, 3)); }},
+        {"a middle node moves to another root",
+         [](Transform&, Transform& a, Transform&, Transform& spare) { a.SetParent(&spare); }},
+        {"a middle node moves, keeping its local values",
+         [](Transform&, Transform&, Transform& b, Transform& spare) { b.SetParent(&spare, false); }},
+        {"a middle node becomes a root",
+         [](Transform&, Transform& a, Transform&, Transform&) { a.SetParent(nullptr); }},
+        {"the root looks at a point",
+         [](Transform& r, Transform&, Transform&, Transform&) { r.LookAt(Vector3(3, 1, -2)); }},
+    };
+    for (const Change& change : changes) {
+        auto& root = SceneObject::Create("root").transform();
+        auto& a = SceneObject::Create("a", &root).transform();
+        auto& b = SceneObject::Create("b", &a).transform();
+        auto& c = SceneObject::Create("c", &b).transform();
+        auto& spare = SceneObject::Create("spare").transform();
+        root.SetLocalEulerAngles({0, 40, 0});
+        a.SetLocalEulerAngles({20, 0, 0});
+        b.SetLocalEulerAngles({0, 0, 33});
+        c.SetLocalEulerAngles({7, 8, 9});
+        spare.SetLocalEulerAngles({0, -60, 15});
+        Transform* all[] = {&root, &a, &b, &c, &spare};
+        for (Transform* t : all) {
+            (void)t->rotation();
+            (void)t->worldToLocalMatrix();
+        }
+        change.apply(root, a, b, spare);
+        for (Transform* t : all) {
+            EXPECT_TRUE(SameBits(t->rotation(), ChainRotation(*t))) << change.what << ": " << t->name();
+            const Matrix4x4 inverse = t->localToWorldMatrix().Inverse();
+            EXPECT_EQ(std::memcmp(t->worldToLocalMatrix().m, inverse.m, sizeof(inverse.m)), 0)
+                << change.what << ": " << t->name();
+            ExpectNear(t->forward(), t->localToWorldMatrix().MultiplyVector(Vector3::Forward()).Normalized());
+        }
+    }
 }
 
 TEST(EventTest, ListenersAddedOrRemovedDuringADispatchWaitForTheNextOne) {

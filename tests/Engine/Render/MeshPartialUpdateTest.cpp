@@ -47,16 +47,22 @@ TEST(MeshPartialUpdateTest, BoundsMatchAFullPassWhateverMoves) {
         {"several rows at once", kLine, 1, {{-3, 0, 0}, {2, 2, 2}, {1, 7, -1}}},
     };
     for (const Case& c : cases) {
-        Mesh mesh;
-        mesh.SetVertices(c.start);
-        mesh.SetVertices(c.first, c.values);
-        for (size_t i = 0; i < c.values.size(); ++i) {
-            EXPECT_EQ(std::memcmp(&mesh.vertices()[static_cast<size_t>(c.first) + i], &c.values[i],
-                                  sizeof(Vector3)),
-                      0)
-                << c.what;
+        // Bounds already read are widened in place; bounds no one has read yet wait for a full pass.
+        for (const bool readBefore : {true, false}) {
+            Mesh mesh;
+            mesh.SetVertices(c.start);
+            if (readBefore) {
+                (void)mesh.bounds();
+            }
+            mesh.SetVertices(c.first, c.values);
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                EXPECT_EQ(std::memcmp(&mesh.vertices()[static_cast<size_t>(c.first) + i], &c.values[i],
+                                      sizeof(Vector3)),
+                          0)
+                    << c.what;
+            }
+            EXPECT_TRUE(SameBoundsAsAFullPass(mesh)) << c.what << (readBefore ? ", read before" : "");
         }
-        EXPECT_TRUE(SameBoundsAsAFullPass(mesh)) << c.what;
     }
 }
 

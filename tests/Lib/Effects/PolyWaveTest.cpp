@@ -96,6 +96,36 @@ TEST_F(PolyWaveTest, AVertexAtTheOriginRisesAndFallsWithTheWaveFrequency) {
     }
 }
 
+TEST_F(PolyWaveTest, AMeshReadAfterFramesUnreadShowsTheLatestFramesWave) {
+    PolyWave& wave = MakeWave(0.5f, 0.7f, 0.75f);
+    std::shared_ptr<Mesh> mesh = wave.mesh;
+    for (const int unread : {1, 4, 9}) {
+        Step(unread);
+        const float t = Time::ScaledTime();
+        ASSERT_EQ(mesh->vertexCount(), 24);
+        for (int k = 0; k < 24; ++k) {
+            const Vector3 v = mesh->vertices()[static_cast<size_t>(k)];
+            EXPECT_EQ(v.y, wave.HeightAt(v, t)) << "vertex " << k << " after " << unread << " frames";
+        }
+    }
+}
+
+TEST_F(PolyWaveTest, AWaveDestroyedBeforeItsMeshIsReadLeavesTheMeshAtItsLastFrame) {
+    PolyWave& wave = MakeWave(0.5f, 0.7f, 0.75f);
+    std::shared_ptr<Mesh> mesh = wave.mesh;
+    Step(3);
+    const float t = Time::ScaledTime();
+    PolyWave copy;
+    copy.waveHeight = wave.waveHeight;
+    copy.waveFrequency = wave.waveFrequency;
+    copy.waveLength = wave.waveLength;
+    Lifecycle::DestroyNow(wave.gameObject());
+    Step();
+    for (const Vector3& v : mesh->vertices()) {
+        EXPECT_EQ(v.y, copy.HeightAt(v, t));
+    }
+}
+
 TEST_F(PolyWaveTest, RingsAreEvenlySpacedInSquaredDistance) {
     PolyWave wave;
     wave.waveHeight = 1;
