@@ -42,7 +42,64 @@ long ToIndex(float seconds) {
 
 } // namespace
 
-Synth::Synth(float seconds, bool loop) : samples_(static_cast<size_t>(ToIndex(seconds))), loop_(loop) {}
+struct Synth::Mix {
+    std::vector<float> samples;
+    bool loop;
+    uint32_t noise = 0x9e3779b9u;
+
+    void Add(long index, float value);
+    void Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
+              float vibratoHz, float vibratoCents);
+    void Bell(float start, float duration, float hz, float amp, float ratio, float index, float decay);
+    void Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
+               float highpassHz);
+    void Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
+               std::array<float, 3> to, float amp, Envelope env);
+    std::vector<float> Master(float peak) const;
+};
+
+Synth::Synth(float seconds, bool loop) : length_(std::max(ToIndex(seconds), 0L)), loop_(loop) {}
+
+void Synth::Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
+                 float vibratoHz, float vibratoCents) {
+    score_.push_back(
+        [=](Mix& m) { m.Tone(start, duration, hz, endHz, wave, amp, env, vibratoHz, vibratoCents); });
+}
+
+void Synth::Bell(float start, float duration, float hz, float amp, float ratio, float index, float decay) {
+    score_.push_back([=](Mix& m) { m.Bell(start, duration, hz, amp, ratio, index, decay); });
+}
+
+void Synth::Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
+                  float highpassHz) {
+    score_.push_back([=](Mix& m) { m.Noise(start, duration, amp, fromHz, toHz, env, highpassHz); });
+}
+
+void Synth::Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
+                  std::array<float, 3> to, float amp, Envelope env) {
+    score_.push_back([=](Mix& m) { m.Vowel(start, duration, hz, endHz, from, to, amp, env); });
+}
+
+std::vector<float> Synth::Play(const std::vector<Part>& score, long length, bool loop, float peak) {
+    Mix mix{std::vector<float>(static_cast<size_t>(length)), loop};
+    for (const Part& part : score) {
+        part(mix);
+    }
+    return mix.Master(peak);
+}
+
+std::vector<float> Synth::Render(float peak) const {
+    return Play(score_, length_, loop_, peak);
+}
+
+std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
+    auto score = std::make_shared<const std::vector<Part>>(score_);
+    const long length = length_;
+    const bool loop = loop_;
+    return AudioClip::CreateDeferred(
+        std::move(name), static_cast<int>(length), 1, kFrequency,
+        [score, length, loop, peak] { return Play(*score, length, loop, peak); });
+}
 
 float Synth::MidiHz(float note) {
     return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
@@ -65,21 +122,21 @@ float Synth::EnvelopeAt(const Envelope& env, float t, float duration) {
     return level;
 }
 
-void Synth::Add(long index, float value) {
-    const long n = static_cast<long>(samples_.size());
+void Synth::Mix::Add(long index, float value) {
+    const long n = static_cast<long>(samples.size());
     if (n == 0) {
         return;
     }
-    if (loop_) {
+    if (loop) {
         index = ((index % n) + n) % n;
     } else if (index < 0 || index >= n) {
         return;
     }
-    samples_[static_cast<size_t>(index)] += value;
+    samples[static_cast<size_t>(index)] += value;
 }
 
-void Synth::Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
-                 float vibratoHz, float vibratoCents) {
+void Synth::Mix::Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
+                      float vibratoHz, float vibratoCents) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
     float phase = 0;
@@ -102,7 +159,8 @@ void Synth::Tone(float start, float duration, float hz, float endHz, Wave wave, 
     }
 }
 
-void Synth::Bell(float start, float duration, float hz, float amp, float ratio, float index, float decay) {
+void Synth::Mix::Bell(float start, float duration, float hz, float amp, float ratio, float index,
+                      float decay) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
     const Envelope env{0.002f, decay, 0.0f, 0.03f};
@@ -116,8 +174,8 @@ void Synth::Bell(float start, float duration, float hz, float amp, float ratio, 
     }
 }
 
-void Synth::Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
-                  float highpassHz) {
+void Synth::Mix::Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
+                       float highpassHz) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
     float low = 0, low2 = 0, high = 0;
@@ -125,8 +183,8 @@ void Synth::Noise(float start, float duration, float amp, float fromHz, float to
     float a = 0;
     for (long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kFrequency;
-        noise_ = noise_ * 1664525u + 1013904223u;
-        const float white = static_cast<float>(noise_ >> 8) / static_cast<float>(1 << 23) - 1.0f;
+        noise = noise * 1664525u + 1013904223u;
+        const float white = static_cast<float>(noise >> 8) / static_cast<float>(1 << 23) - 1.0f;
         if (i % 16 == 0) { // the sweep is slow next to the sample rate
             const float cutoff = fromHz * std::pow(toHz / fromHz, t / duration);
             a = 1.0f - std::exp(-kTwoPi * cutoff / kFrequency);
@@ -142,8 +200,8 @@ void Synth::Noise(float start, float duration, float amp, float fromHz, float to
     }
 }
 
-void Synth::Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
-                  std::array<float, 3> to, float amp, Envelope env) {
+void Synth::Mix::Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
+                       std::array<float, 3> to, float amp, Envelope env) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
     constexpr int kHarmonics = 24;
@@ -179,8 +237,8 @@ void Synth::Vowel(float start, float duration, float hz, float endHz, std::array
     }
 }
 
-std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
-    std::vector<float> out = samples_;
+std::vector<float> Synth::Mix::Master(float peak) const {
+    std::vector<float> out = samples;
     float max = 0;
     for (float v : out) {
         max = std::max(max, std::fabs(v));
@@ -190,7 +248,7 @@ std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
         // Normalised first, so the limiter only rounds the very top, which lands exactly on `peak`.
         v = peak * std::tanh(v * scale * 1.1f) / std::tanh(1.1f);
     }
-    if (!loop_) {
+    if (!loop) {
         const size_t edge = std::min(out.size() / 2, static_cast<size_t>(kFrequency / 500)); // 2 ms
         for (size_t i = 0; i < edge; ++i) {
             const float g = static_cast<float>(i) / static_cast<float>(edge);
@@ -198,7 +256,7 @@ std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
             out[out.size() - 1 - i] *= g;
         }
     }
-    return AudioClip::Create(std::move(name), std::move(out), 1, kFrequency);
+    return out;
 }
 
 } // namespace pelto
