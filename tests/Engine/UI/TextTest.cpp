@@ -2,10 +2,12 @@
 
 #include "Engine/Core/SceneObject.h"
 #include "Support/EngineFixture.h"
+#include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +178,22 @@ TEST_F(TextTest, AMissingFontFileLogsOneErrorAndDrawsNothing) {
     EXPECT_TRUE(Quads(label).empty());
     EXPECT_TRUE(Quads(label).empty());
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(TextTest, AFontFileThatIsEmptyOrNoFontLogsOneErrorNamingItAndDrawsNothing) {
+    test::TempDir dir;
+    std::ofstream(dir.path() / "empty.ttf").close();
+    std::ofstream(dir.path() / "text.ttf") << "not a font at all, though it is long enough to look at";
+    for (const char* file : {"empty.ttf", "text.ttf"}) {
+        log.Clear();
+        const auto font = Font::Load("Broken", {dir.path() / file});
+        EXPECT_FALSE(font->valid()) << file;
+        Text& label = Label("Stage 1", Rect(0, 0, 400, 100));
+        label.font = font;
+        EXPECT_TRUE(Quads(label).empty()) << file;
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << file;
+        EXPECT_NE(log.Entries().back().message.find(file), std::string::npos) << file;
+    }
 }
 
 TEST_F(TextTest, TheAtlasGrowsIntoALargerTextureAndKeepsEarlierGlyphs) {
