@@ -179,13 +179,7 @@ public:
         Paint(shape, color, 0, shade);
     }
 
-    std::shared_ptr<Sprite> Make(const char* name) const {
-        auto texture = std::make_shared<Texture2D>(size_, size_);
-        texture->name = name;
-        texture->SetPixels(pixels_);
-        const float s = static_cast<float>(size_);
-        return Sprite::Create(texture, Rect(0, 0, s, s), Vector2(0.5f, 0.5f));
-    }
+    std::vector<Color> Take() { return std::move(pixels_); }
 
 private:
     // The pixel columns (or rows) whose centres lie between two picture coordinates, as [first, end).
@@ -214,6 +208,17 @@ private:
     int size_;
     std::vector<Color> pixels_;
 };
+
+// A square picture painted when its pixels are first needed: a run that never draws never paints it.
+std::shared_ptr<Sprite> Picture(int size, const char* name, std::function<void(Canvas&)> paint) {
+    auto texture = Texture2D::Painted(size, size, name, [size, paint = std::move(paint)] {
+        Canvas c(size);
+        paint(c);
+        return c.Take();
+    });
+    const float s = static_cast<float>(size);
+    return Sprite::Create(texture, Rect(0, 0, s, s), Vector2(0.5f, 0.5f));
+}
 
 const Color Steel(0.86f, 0.9f, 0.96f, 1);
 const Color Wood(0.62f, 0.38f, 0.2f, 1);
@@ -290,28 +295,28 @@ void PaintBowgun(Canvas& c) {
 }
 
 std::shared_ptr<Sprite> PaintWeapon(WeaponType weapon) {
-    Canvas c(RunnerIcons::WeaponSize);
-    Disc(c, RunnerIcons::WeaponColor(weapon));
-    switch (weapon) {
-    case WeaponType::Fist:
-        PaintFist(c);
-        break;
-    case WeaponType::Sword:
-        PaintSword(c);
-        break;
-    case WeaponType::Hammer:
-        PaintHammer(c);
-        break;
-    case WeaponType::Spear:
-        PaintSpear(c);
-        break;
-    case WeaponType::Bowgun:
-        PaintBowgun(c);
-        break;
-    }
     static const char* const names[] = {"WeaponFist", "WeaponSword", "WeaponHammer", "WeaponSpear",
                                         "WeaponBowgun"};
-    return c.Make(names[static_cast<int>(weapon)]);
+    return Picture(RunnerIcons::WeaponSize, names[static_cast<int>(weapon)], [weapon](Canvas& c) {
+        Disc(c, RunnerIcons::WeaponColor(weapon));
+        switch (weapon) {
+        case WeaponType::Fist:
+            PaintFist(c);
+            break;
+        case WeaponType::Sword:
+            PaintSword(c);
+            break;
+        case WeaponType::Hammer:
+            PaintHammer(c);
+            break;
+        case WeaponType::Spear:
+            PaintSpear(c);
+            break;
+        case WeaponType::Bowgun:
+            PaintBowgun(c);
+            break;
+        }
+    });
 }
 
 } // namespace
@@ -339,22 +344,19 @@ const std::shared_ptr<Sprite>& RunnerIcons::Weapon(WeaponType weapon) {
 }
 
 const std::shared_ptr<Sprite>& RunnerIcons::Coin() {
-    static const std::shared_ptr<Sprite> sprite = [] {
-        Canvas c(128);
+    static const std::shared_ptr<Sprite> sprite = Picture(128, "Coin", [](Canvas& c) {
         c.Paint(Circle(Vector2(0, -0.05f), 0.95f), Color(0.55f, 0.35f, 0.05f, 1));
         c.Paint(Circle(Vector2(0, 0.02f), 0.9f), Gold, 0, 0.3f);
         c.Paint(Circle(Vector2(0, 0.02f), 0.62f), Color(0.92f, 0.66f, 0.1f, 1));
         c.Paint(Circle(Vector2(0, 0.02f), 0.52f), Color(1.0f, 0.86f, 0.3f, 1), 0, 0.2f);
         c.Paint(Box(Vector2(0, 0.02f), Vector2(0.1f, 0.32f), 0, 0.08f), Color(0.92f, 0.62f, 0.08f, 1));
         c.Paint(Capsule(Vector2(-0.45f, 0.35f), Vector2(-0.2f, 0.6f), 0.07f), Color(1, 1, 1, 0.6f));
-        return c.Make("Coin");
-    }();
+    });
     return sprite;
 }
 
 const std::shared_ptr<Sprite>& RunnerIcons::Heart() {
-    static const std::shared_ptr<Sprite> sprite = [] {
-        Canvas c(128);
+    static const std::shared_ptr<Sprite> sprite = Picture(128, "Heart", [](Canvas& c) {
         const Shape heart =
             Union({Circle(Vector2(-0.36f, 0.25f), 0.42f), Circle(Vector2(0.36f, 0.25f), 0.42f),
                    Polygon({Vector2(0, -0.85f), Vector2(0.75f, 0.05f), Vector2(0, 0.35f),
@@ -362,19 +364,16 @@ const std::shared_ptr<Sprite>& RunnerIcons::Heart() {
         c.Paint(heart, Color::White(), 0.1f);
         c.Paint(heart, Color(0.95f, 0.22f, 0.3f, 1), 0, 0.4f);
         c.Paint(Capsule(Vector2(-0.5f, 0.35f), Vector2(-0.3f, 0.52f), 0.08f), Color(1, 1, 1, 0.7f));
-        return c.Make("Heart");
-    }();
+    });
     return sprite;
 }
 
 const std::shared_ptr<Sprite>& RunnerIcons::Button() {
-    static const std::shared_ptr<Sprite> sprite = [] {
-        Canvas c(256);
+    static const std::shared_ptr<Sprite> sprite = Picture(256, "RoundButton", [](Canvas& c) {
         c.Paint(Circle(Vector2(0, -0.04f), 0.96f), Color(0, 0, 0, 0.3f));
         c.Paint(Circle(Vector2(0, 0), 0.93f), Color::White(), 0, 0.3f);
         c.Paint(Box(Vector2(0, 0.5f), Vector2(0.52f, 0.16f), 0, 0.16f), Color(1, 1, 1, 0.35f));
-        return c.Make("RoundButton");
-    }();
+    });
     return sprite;
 }
 
@@ -385,23 +384,24 @@ std::shared_ptr<Sprite> RunnerIcons::Rounded(int width, int height, int radius) 
     std::scoped_lock hold(lock);
     std::shared_ptr<Sprite>& sprite = made[{width, height, radius}];
     if (!sprite) {
-        auto texture = std::make_shared<Texture2D>(width, height);
-        texture->name = "Rounded";
-        const float r = static_cast<float>(std::min({radius, width / 2, height / 2}));
         const float w = static_cast<float>(width), h = static_cast<float>(height);
-        std::vector<Color> pixels(static_cast<size_t>(width * height));
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-                const float cx = std::clamp(px, r, w - r), cy = std::clamp(py, r, h - r);
-                // Straight along an edge or inside, the distance is one axis' (as hypot gives it).
-                const float dx = px - cx, dy = py - cy;
-                const float d = dx == 0 ? std::fabs(dy) : dy == 0 ? std::fabs(dx) : std::hypot(dx, dy);
-                pixels[static_cast<size_t>(y * width + x)] =
-                    Color(1, 1, 1, std::clamp(r - d + 0.5f, 0.0f, 1.0f));
+        auto texture = Texture2D::Painted(width, height, "Rounded", [width, height, radius] {
+            const float r = static_cast<float>(std::min({radius, width / 2, height / 2}));
+            const float w = static_cast<float>(width), h = static_cast<float>(height);
+            std::vector<Color> pixels(static_cast<size_t>(width * height));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                    const float cx = std::clamp(px, r, w - r), cy = std::clamp(py, r, h - r);
+                    // Straight along an edge or inside, the distance is one axis' (as hypot gives it).
+                    const float dx = px - cx, dy = py - cy;
+                    const float d = dx == 0 ? std::fabs(dy) : dy == 0 ? std::fabs(dx) : std::hypot(dx, dy);
+                    pixels[static_cast<size_t>(y * width + x)] =
+                        Color(1, 1, 1, std::clamp(r - d + 0.5f, 0.0f, 1.0f));
+                }
             }
-        }
-        texture->SetPixels(pixels);
+            return pixels;
+        });
         sprite = Sprite::Create(texture, Rect(0, 0, w, h), Vector2(0.5f, 0.5f));
     }
     return sprite;
