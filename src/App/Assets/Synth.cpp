@@ -40,6 +40,56 @@ long ToIndex(float seconds) {
     return std::lround(seconds * Synth::kFrequency);
 }
 
+// exp(-x / tau) at x = x0, x0 + 1 / kFrequency, ... by a running product in double precision: the
+// same curve as an exp per sample, to well within a float's rounding, at a multiply each.
+class Fall {
+public:
+    explicit Fall(float tau)
+        : tau_(tau), step_(std::exp(-1.0 / (Synth::kFrequency * static_cast<double>(tau)))) {}
+
+    // The next sample's value; x is the first sample's offset, read only on the first call.
+    float Next(float x) {
+        value_ = started_ ? value_ * step_ : std::exp(-static_cast<double>(x) / tau_);
+        started_ = true;
+        return static_cast<float>(value_);
+    }
+
+private:
+    double tau_;
+    double step_;
+    double value_ = 1;
+    bool started_ = false;
+};
+
+// Synth::EnvelopeAt for one sample after another of a note, with the decay's exp as a running product.
+class EnvelopeRun {
+public:
+    EnvelopeRun(const Synth::Envelope& env, float duration)
+        : env_(env), duration_(duration), fall_(std::max(env.decay, 1e-4f)) {}
+
+    float At(float t) {
+        if (t < 0 || t >= duration_) {
+            return 0;
+        }
+        float level = 1;
+        if (t < env_.attack) {
+            level = t / env_.attack;
+        } else {
+            level = env_.sustain + (1 - env_.sustain) * fall_.Next(t - env_.attack);
+        }
+        const float untilEnd = duration_ - t;
+        if (env_.release > 0 && untilEnd < env_.release) {
+            level *= untilEnd / env_.release;
+        }
+        return level;
+    }
+
+private:
+    Synth::Envelope env_;
+    float duration_;
+    Fall fall_;
+};
+
 } // namespace
 
 struct Synth::Mix {
@@ -127,10 +177,11 @@ void Synth::Mix::Add(long index, float value) {
     if (n == 0) {
         return;
     }
-    if (loop) {
+    if (index < 0 || index >= n) {
+        if (!loop) {
+            return;
+        }
         index = ((index % n) + n) % n;
-    } else if (index < 0 || index >= n) {
-        return;
     }
     samples[static_cast<size_t>(index)] += value;
 }
@@ -145,13 +196,14 @@ void Synth::Mix::Tone(float start, float duration, float hz, float endHz, Wave w
         count > 0 ? std::pow(static_cast<double>(endHz) / hz, 1.0 / static_cast<double>(count)) : 1.0;
     double base = hz;
     float vibrato = 1;
+    EnvelopeRun envelope(env, duration);
     for (long i = 0; i < count; ++i, base *= glide) {
         const float t = static_cast<float>(i) / kFrequency;
         if (vibratoHz > 0 && i % 32 == 0) { // a few hertz of wobble needs no per-sample update
             vibrato = std::exp2(vibratoCents / 1200.0f * std::sin(kTwoPi * vibratoHz * t));
         }
         const float f = static_cast<float>(base) * vibrato;
-        Add(first + i, amp * EnvelopeAt(env, t, duration) * Shape(wave, phase));
+        Add(first + i, amp * envelope.At(t) * Shape(wave, phase));
         phase += kTwoPi * f / kFrequency;
         if (phase >= kTwoPi) {
             phase -= kTwoPi;
@@ -163,12 +215,13 @@ void Synth::Mix::Bell(float start, float duration, float hz, float amp, float ra
                       float decay) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
-    const Envelope env{0.002f, decay, 0.0f, 0.03f};
+    EnvelopeRun envelope(Envelope{0.002f, decay, 0.0f, 0.03f}, duration);
+    Fall modFall(decay * 0.4f);
     for (long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kFrequency;
-        const float level = EnvelopeAt(env, t, duration);
+        const float level = envelope.At(t);
         // The modulation fades faster than the tone: a bright strike that settles into a pure ring.
-        const float mod = index * std::exp(-t / (decay * 0.4f)) * std::sin(kTwoPi * hz * ratio * t);
+        const float mod = index * modFall.Next(t) * std::sin(kTwoPi * hz * ratio * t);
         const float body = std::sin(kTwoPi * hz * t + mod) + 0.25f * std::sin(kTwoPi * hz * 2.0f * t);
         Add(first + i, amp * level * body);
     }
@@ -181,6 +234,7 @@ void Synth::Mix::Noise(float start, float duration, float amp, float fromHz, flo
     float low = 0, low2 = 0, high = 0;
     const float hpCoef = highpassHz > 0 ? std::exp(-kTwoPi * highpassHz / kFrequency) : 0.0f;
     float a = 0;
+    EnvelopeRun envelope(env, duration);
     for (long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kFrequency;
         noise = noise * 1664525u + 1013904223u;
@@ -196,7 +250,7 @@ void Synth::Mix::Noise(float start, float duration, float amp, float fromHz, flo
             high = hpCoef * high + (1 - hpCoef) * v;
             v -= high;
         }
-        Add(first + i, amp * EnvelopeAt(env, t, duration) * v);
+        Add(first + i, amp * envelope.At(t) * v);
     }
 }
 
@@ -208,6 +262,7 @@ void Synth::Mix::Vowel(float start, float duration, float hz, float endHz, std::
     constexpr float kFormantGain[3] = {1.0f, 0.6f, 0.3f};
     constexpr float kBandwidth[3] = {90.0f, 120.0f, 160.0f};
     std::array<float, kHarmonics> phases{};
+    EnvelopeRun envelope(env, duration);
     for (long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kFrequency;
         const float u = t / duration;
@@ -233,7 +288,7 @@ void Synth::Mix::Vowel(float start, float duration, float hz, float endHz, std::
                 phase -= kTwoPi;
             }
         }
-        Add(first + i, amp * EnvelopeAt(env, t, duration) * v);
+        Add(first + i, amp * envelope.At(t) * v);
     }
 }
 
