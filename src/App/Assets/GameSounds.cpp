@@ -2,6 +2,7 @@
 
 #include "App/Assets/Synth.h"
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Resources/Resources.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace pelto {
@@ -346,16 +348,23 @@ void GameSounds::Prepare() {
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     auto next = std::make_shared<std::atomic<size_t>>(0);
     auto shared = std::make_shared<const std::vector<std::shared_ptr<AudioClip>>>(std::move(clips));
-    for (unsigned w = 0; w < workers; ++w) {
-        p.work.push_back(std::async(std::launch::async, [next, shared] {
-            for (size_t i = (*next)++; i < shared->size(); i = (*next)++) {
-                try {
-                    (*shared)[i]->samples();
-                } catch (const std::exception&) {
-                    // The first play asks again and reports it.
-                }
+    const auto mixAll = [next, shared] {
+        for (size_t i = (*next)++; i < shared->size(); i = (*next)++) {
+            try {
+                (*shared)[i]->samples();
+            } catch (const std::exception&) {
+                // The first play asks again and reports it.
             }
-        }));
+        }
+    };
+    for (unsigned w = 0; w < workers; ++w) {
+        try {
+            p.work.push_back(std::async(std::launch::async, mixAll));
+        } catch (const std::system_error& e) {
+            // No thread to spare: whatever is left is mixed when first played.
+            Log::Warningf("sounds: cannot mix ahead ({}); each is mixed when first played", e.what());
+            break;
+        }
     }
 }
 
