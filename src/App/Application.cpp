@@ -14,6 +14,7 @@
 #include "App/Scenes/MainScene.h"
 #include "App/TimeCommand.h"
 #include "App/TimeServers.h"
+#include "Engine/Audio/Audio.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Net/Network.h"
@@ -309,6 +310,14 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, std:
     PeltoStorageManager::Reset();
     GameDataManager::Reset();
     GameSounds::RegisterAll();
+    // Sounds that will be heard are mixed ahead, beside the start; a silent run never needs them. A
+    // recording keeps pace with the wall clock, so it waits for them rather than stall a frame later.
+    if (engine.audio().kind() != AudioOutputKind::Null) {
+        GameSounds::Prepare();
+        if (engine.audio().kind() == AudioOutputKind::Wave) {
+            GameSounds::WaitUntilPrepared();
+        }
+    }
     MainSceneOptions sceneOptions;
     sceneOptions.mode = mode.name;
     sceneOptions.bot = cl.bot;

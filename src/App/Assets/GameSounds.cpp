@@ -2,12 +2,17 @@
 
 #include "App/Assets/Synth.h"
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Resources/Resources.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <functional>
 #include <future>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace pelto {
 
@@ -264,31 +269,34 @@ std::shared_ptr<AudioClip> Cheer() {
 }
 
 std::map<std::string, std::shared_ptr<AudioClip>> Make() {
-    // Each sound is pure computation on its own buffer: made side by side, they cost the start-up
-    // only as long as the longest one.
-    using Maker = std::function<std::shared_ptr<AudioClip>()>;
-    std::vector<std::pair<std::string, Maker>> makers;
+    // Writing the scores down is cheap; each clip mixes its samples when they are first needed.
+    std::vector<std::pair<std::string, std::shared_ptr<AudioClip>>> made;
     for (int i = 1; i <= 10; ++i) {
-        makers.emplace_back("Sounds/SE/", [i] { return ScoreUp(i); });
+        made.emplace_back("Sounds/SE/", ScoreUp(i));
     }
     for (auto* make : {SinglePin, EnemyAttack, GateKick, Chest, CoinLong, ChangeWeapon, PunchAttack, Sword,
                        HammerAttack, Block, Button, Toggle, SliderTick}) {
-        makers.emplace_back("Sounds/SE/", make);
+        made.emplace_back("Sounds/SE/", make());
     }
-    makers.emplace_back("Sounds/BGM/", SnowballTheme);
-    makers.emplace_back("Sounds/BGM/", RunnerTheme);
-    makers.emplace_back("Sounds/Voice/", Cheer);
-
-    std::vector<std::future<std::shared_ptr<AudioClip>>> made;
-    for (const auto& [folder, make] : makers) {
-        made.push_back(std::async(std::launch::async, make));
-    }
+    made.emplace_back("Sounds/BGM/", SnowballTheme());
+    made.emplace_back("Sounds/BGM/", RunnerTheme());
+    made.emplace_back("Sounds/Voice/", Cheer());
     std::map<std::string, std::shared_ptr<AudioClip>> all;
-    for (size_t i = 0; i < made.size(); ++i) {
-        auto clip = made[i].get();
-        all[makers[i].first + clip->name()] = std::move(clip);
+    for (auto& [folder, clip] : made) {
+        all[folder + clip->name()] = std::move(clip);
     }
     return all;
+}
+
+// The clips being mixed ahead of their first play; waited for at exit.
+struct Preparing {
+    std::mutex lock;
+    std::vector<std::future<void>> work;
+};
+
+Preparing& Prepared() {
+    static Preparing preparing;
+    return preparing;
 }
 
 } // namespace
@@ -322,6 +330,52 @@ const std::vector<std::string>& GameSounds::VoiceNames() {
 const std::map<std::string, std::shared_ptr<AudioClip>>& GameSounds::All() {
     static const auto all = Make();
     return all;
+}
+
+void GameSounds::Prepare() {
+    Preparing& p = Prepared();
+    const std::lock_guard guard(p.lock);
+    if (!p.work.empty()) {
+        return;
+    }
+    // The longest first, so the side by side mixing ends as soon as it can.
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (const auto& [path, clip] : All()) {
+        clips.push_back(clip);
+    }
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const auto& a, const auto& b) { return a->frames() > b->frames(); });
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    auto shared = std::make_shared<const std::vector<std::shared_ptr<AudioClip>>>(std::move(clips));
+    const auto mixAll = [next, shared] {
+        for (size_t i = (*next)++; i < shared->size(); i = (*next)++) {
+            try {
+                (*shared)[i]->samples();
+            } catch (const std::exception&) {
+                // The first play asks again and reports it.
+            }
+        }
+    };
+    for (unsigned w = 0; w < workers; ++w) {
+        try {
+            p.work.push_back(std::async(std::launch::async, mixAll));
+        } catch (const std::system_error& e) {
+            // No thread to spare: whatever is left is mixed when first played.
+            Log::Warningf("sounds: cannot mix ahead ({}); each is mixed when first played", e.what());
+            break;
+        }
+    }
+}
+
+void GameSounds::WaitUntilPrepared() {
+    Preparing& p = Prepared();
+    const std::lock_guard guard(p.lock);
+    for (auto& w : p.work) {
+        if (w.valid()) {
+            w.wait();
+        }
+    }
 }
 
 void GameSounds::RegisterAll() {

@@ -40,9 +40,116 @@ long ToIndex(float seconds) {
     return std::lround(seconds * Synth::kFrequency);
 }
 
+// exp(-x / tau) at x = x0, x0 + 1 / kFrequency, ... by a running product in double precision: the
+// same curve as an exp per sample, to well within a float's rounding, at a multiply each.
+class Fall {
+public:
+    explicit Fall(float tau)
+        : tau_(tau), step_(std::exp(-1.0 / (Synth::kFrequency * static_cast<double>(tau)))) {}
+
+    // The next sample's value; x is the first sample's offset, read only on the first call.
+    float Next(float x) {
+        value_ = started_ ? value_ * step_ : std::exp(-static_cast<double>(x) / tau_);
+        started_ = true;
+        return static_cast<float>(value_);
+    }
+
+private:
+    double tau_;
+    double step_;
+    double value_ = 1;
+    bool started_ = false;
+};
+
+// Synth::EnvelopeAt for one sample after another of a note, with the decay's exp as a running product.
+class EnvelopeRun {
+public:
+    EnvelopeRun(const Synth::Envelope& env, float duration)
+        : env_(env), duration_(duration), fall_(std::max(env.decay, 1e-4f)) {}
+
+    float At(float t) {
+        if (t < 0 || t >= duration_) {
+            return 0;
+        }
+        float level = 1;
+        if (t < env_.attack) {
+            level = t / env_.attack;
+        } else {
+            level = env_.sustain + (1 - env_.sustain) * fall_.Next(t - env_.attack);
+        }
+        const float untilEnd = duration_ - t;
+        if (env_.release > 0 && untilEnd < env_.release) {
+            level *= untilEnd / env_.release;
+        }
+        return level;
+    }
+
+private:
+    Synth::Envelope env_;
+    float duration_;
+    Fall fall_;
+};
+
 } // namespace
 
-Synth::Synth(float seconds, bool loop) : samples_(static_cast<size_t>(ToIndex(seconds))), loop_(loop) {}
+struct Synth::Mix {
+    std::vector<float> samples;
+    bool loop;
+    uint32_t noise = 0x9e3779b9u;
+
+    void Add(long index, float value);
+    void Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
+              float vibratoHz, float vibratoCents);
+    void Bell(float start, float duration, float hz, float amp, float ratio, float index, float decay);
+    void Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
+               float highpassHz);
+    void Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
+               std::array<float, 3> to, float amp, Envelope env);
+    std::vector<float> Master(float peak) const;
+};
+
+Synth::Synth(float seconds, bool loop) : length_(std::max(ToIndex(seconds), 0L)), loop_(loop) {}
+
+void Synth::Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
+                 float vibratoHz, float vibratoCents) {
+    score_.push_back(
+        [=](Mix& m) { m.Tone(start, duration, hz, endHz, wave, amp, env, vibratoHz, vibratoCents); });
+}
+
+void Synth::Bell(float start, float duration, float hz, float amp, float ratio, float index, float decay) {
+    score_.push_back([=](Mix& m) { m.Bell(start, duration, hz, amp, ratio, index, decay); });
+}
+
+void Synth::Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
+                  float highpassHz) {
+    score_.push_back([=](Mix& m) { m.Noise(start, duration, amp, fromHz, toHz, env, highpassHz); });
+}
+
+void Synth::Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
+                  std::array<float, 3> to, float amp, Envelope env) {
+    score_.push_back([=](Mix& m) { m.Vowel(start, duration, hz, endHz, from, to, amp, env); });
+}
+
+std::vector<float> Synth::Play(const std::vector<Part>& score, long length, bool loop, float peak) {
+    Mix mix{std::vector<float>(static_cast<size_t>(length)), loop};
+    for (const Part& part : score) {
+        part(mix);
+    }
+    return mix.Master(peak);
+}
+
+std::vector<float> Synth::Render(float peak) const {
+    return Play(score_, length_, loop_, peak);
+}
+
+std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
+    auto score = std::make_shared<const std::vector<Part>>(score_);
+    const long length = length_;
+    const bool loop = loop_;
+    return AudioClip::CreateDeferred(
+        std::move(name), static_cast<int>(length), 1, kFrequency,
+        [score, length, loop, peak] { return Play(*score, length, loop, peak); });
+}
 
 float Synth::MidiHz(float note) {
     return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
@@ -65,21 +172,22 @@ float Synth::EnvelopeAt(const Envelope& env, float t, float duration) {
     return level;
 }
 
-void Synth::Add(long index, float value) {
-    const long n = static_cast<long>(samples_.size());
+void Synth::Mix::Add(long index, float value) {
+    const long n = static_cast<long>(samples.size());
     if (n == 0) {
         return;
     }
-    if (loop_) {
+    if (index < 0 || index >= n) {
+        if (!loop) {
+            return;
+        }
         index = ((index % n) + n) % n;
-    } else if (index < 0 || index >= n) {
-        return;
     }
-    samples_[static_cast<size_t>(index)] += value;
+    samples[static_cast<size_t>(index)] += value;
 }
 
-void Synth::Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
-                 float vibratoHz, float vibratoCents) {
+void Synth::Mix::Tone(float start, float duration, float hz, float endHz, Wave wave, float amp, Envelope env,
+                      float vibratoHz, float vibratoCents) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
     float phase = 0;
@@ -88,13 +196,14 @@ void Synth::Tone(float start, float duration, float hz, float endHz, Wave wave, 
         count > 0 ? std::pow(static_cast<double>(endHz) / hz, 1.0 / static_cast<double>(count)) : 1.0;
     double base = hz;
     float vibrato = 1;
+    EnvelopeRun envelope(env, duration);
     for (long i = 0; i < count; ++i, base *= glide) {
         const float t = static_cast<float>(i) / kFrequency;
         if (vibratoHz > 0 && i % 32 == 0) { // a few hertz of wobble needs no per-sample update
             vibrato = std::exp2(vibratoCents / 1200.0f * std::sin(kTwoPi * vibratoHz * t));
         }
         const float f = static_cast<float>(base) * vibrato;
-        Add(first + i, amp * EnvelopeAt(env, t, duration) * Shape(wave, phase));
+        Add(first + i, amp * envelope.At(t) * Shape(wave, phase));
         phase += kTwoPi * f / kFrequency;
         if (phase >= kTwoPi) {
             phase -= kTwoPi;
@@ -102,31 +211,34 @@ void Synth::Tone(float start, float duration, float hz, float endHz, Wave wave, 
     }
 }
 
-void Synth::Bell(float start, float duration, float hz, float amp, float ratio, float index, float decay) {
+void Synth::Mix::Bell(float start, float duration, float hz, float amp, float ratio, float index,
+                      float decay) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
-    const Envelope env{0.002f, decay, 0.0f, 0.03f};
+    EnvelopeRun envelope(Envelope{0.002f, decay, 0.0f, 0.03f}, duration);
+    Fall modFall(decay * 0.4f);
     for (long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kFrequency;
-        const float level = EnvelopeAt(env, t, duration);
+        const float level = envelope.At(t);
         // The modulation fades faster than the tone: a bright strike that settles into a pure ring.
-        const float mod = index * std::exp(-t / (decay * 0.4f)) * std::sin(kTwoPi * hz * ratio * t);
+        const float mod = index * modFall.Next(t) * std::sin(kTwoPi * hz * ratio * t);
         const float body = std::sin(kTwoPi * hz * t + mod) + 0.25f * std::sin(kTwoPi * hz * 2.0f * t);
         Add(first + i, amp * level * body);
     }
 }
 
-void Synth::Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
-                  float highpassHz) {
+void Synth::Mix::Noise(float start, float duration, float amp, float fromHz, float toHz, Envelope env,
+                       float highpassHz) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
     float low = 0, low2 = 0, high = 0;
     const float hpCoef = highpassHz > 0 ? std::exp(-kTwoPi * highpassHz / kFrequency) : 0.0f;
     float a = 0;
+    EnvelopeRun envelope(env, duration);
     for (long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kFrequency;
-        noise_ = noise_ * 1664525u + 1013904223u;
-        const float white = static_cast<float>(noise_ >> 8) / static_cast<float>(1 << 23) - 1.0f;
+        noise = noise * 1664525u + 1013904223u;
+        const float white = static_cast<float>(noise >> 8) / static_cast<float>(1 << 23) - 1.0f;
         if (i % 16 == 0) { // the sweep is slow next to the sample rate
             const float cutoff = fromHz * std::pow(toHz / fromHz, t / duration);
             a = 1.0f - std::exp(-kTwoPi * cutoff / kFrequency);
@@ -138,18 +250,19 @@ void Synth::Noise(float start, float duration, float amp, float fromHz, float to
             high = hpCoef * high + (1 - hpCoef) * v;
             v -= high;
         }
-        Add(first + i, amp * EnvelopeAt(env, t, duration) * v);
+        Add(first + i, amp * envelope.At(t) * v);
     }
 }
 
-void Synth::Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
-                  std::array<float, 3> to, float amp, Envelope env) {
+void Synth::Mix::Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
+                       std::array<float, 3> to, float amp, Envelope env) {
     const long first = ToIndex(start);
     const long count = ToIndex(duration);
     constexpr int kHarmonics = 24;
     constexpr float kFormantGain[3] = {1.0f, 0.6f, 0.3f};
     constexpr float kBandwidth[3] = {90.0f, 120.0f, 160.0f};
     std::array<float, kHarmonics> phases{};
+    EnvelopeRun envelope(env, duration);
     for (long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kFrequency;
         const float u = t / duration;
@@ -175,12 +288,12 @@ void Synth::Vowel(float start, float duration, float hz, float endHz, std::array
                 phase -= kTwoPi;
             }
         }
-        Add(first + i, amp * EnvelopeAt(env, t, duration) * v);
+        Add(first + i, amp * envelope.At(t) * v);
     }
 }
 
-std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
-    std::vector<float> out = samples_;
+std::vector<float> Synth::Mix::Master(float peak) const {
+    std::vector<float> out = samples;
     float max = 0;
     for (float v : out) {
         max = std::max(max, std::fabs(v));
@@ -190,7 +303,7 @@ std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
         // Normalised first, so the limiter only rounds the very top, which lands exactly on `peak`.
         v = peak * std::tanh(v * scale * 1.1f) / std::tanh(1.1f);
     }
-    if (!loop_) {
+    if (!loop) {
         const size_t edge = std::min(out.size() / 2, static_cast<size_t>(kFrequency / 500)); // 2 ms
         for (size_t i = 0; i < edge; ++i) {
             const float g = static_cast<float>(i) / static_cast<float>(edge);
@@ -198,7 +311,7 @@ std::shared_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
             out[out.size() - 1 - i] *= g;
         }
     }
-    return AudioClip::Create(std::move(name), std::move(out), 1, kFrequency);
+    return out;
 }
 
 } // namespace pelto

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,9 +11,10 @@ namespace pelto {
 
 class AudioClip;
 
-// A small additive and noise synthesizer for the game's own sounds. Everything is mixed into one
-// mono buffer; a looping buffer wraps the tails of its last notes around to its start, so the loop
-// has no seam.
+// A small additive and noise synthesizer for the game's own sounds. The notes are written down as a
+// score and played into one mono buffer only when the built clip's samples are first needed (a
+// silent run never needs them); a looping buffer wraps the tails of its last notes around to its
+// start, so the loop has no seam.
 class Synth {
 public:
     static constexpr int kFrequency = 44100;
@@ -43,18 +46,24 @@ public:
     void Vowel(float start, float duration, float hz, float endHz, std::array<float, 3> from,
                std::array<float, 3> to, float amp, Envelope env);
 
-    // Normalised to `peak`, softly limited, with the edges of a one-shot faded to avoid clicks.
+    // Normalised to `peak`, softly limited, with the edges of a one-shot faded to avoid clicks. The
+    // clip is deferred: its samples are mixed from the score when first asked for.
     std::shared_ptr<AudioClip> Build(std::string name, float peak) const;
+    // The same samples, mixed now.
+    std::vector<float> Render(float peak) const;
 
     static float MidiHz(float note);
     static float EnvelopeAt(const Envelope& env, float t, float duration);
 
 private:
-    void Add(long index, float value);
+    struct Mix; // the buffer a score is played into
+    using Part = std::function<void(Mix&)>;
 
-    std::vector<float> samples_;
+    static std::vector<float> Play(const std::vector<Part>& score, long length, bool loop, float peak);
+
+    std::vector<Part> score_;
+    long length_;
     bool loop_;
-    uint32_t noise_ = 0x9e3779b9u;
 };
 
 } // namespace pelto

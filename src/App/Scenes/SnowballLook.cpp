@@ -69,20 +69,20 @@ float TiledOctaves(float u, float v, int cellsX, int cellsY, uint32_t seed) {
            0.14f * TiledNoise(u, v, cellsX * 4, cellsY * 4, seed + 2);
 }
 
+// Painted when its pixels are first needed: a run that never draws never shades them.
 std::shared_ptr<Texture2D> Picture(const std::string& name, int size, Color dark, Color light,
-                                   const std::function<float(float, float)>& shade) {
-    auto texture = std::make_shared<Texture2D>(size, size);
-    texture->name = name;
-    std::vector<Color> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-            pixels[static_cast<size_t>(y * size + x)] = Color::Lerp(dark, light, shade(u, v));
+                                   std::function<float(float, float)> shade) {
+    return Texture2D::Painted(size, size, name, [size, dark, light, shade = std::move(shade)] {
+        std::vector<Color> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+                const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+                pixels[static_cast<size_t>(y * size + x)] = Color::Lerp(dark, light, shade(u, v));
+            }
         }
-    }
-    texture->SetPixels(pixels);
-    return texture;
+        return pixels;
+    });
 }
 
 // Packed snow: streaks along the road (v runs along it), as left by many runs before.

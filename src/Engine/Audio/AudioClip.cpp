@@ -23,10 +23,10 @@ void PutLE(std::string& out, uint32_t value, int bytes) {
 } // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), frequency_(frequency) {}
+    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), frequency_(frequency),
+      frames_(static_cast<int>(samples_.size() / static_cast<size_t>(channels))) {}
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
-                                             int frequency) {
+void AudioClip::Check(const std::string& name, int channels, int frequency) {
     if (name.empty()) {
         throw std::invalid_argument("an audio clip needs a name");
     }
@@ -38,6 +38,11 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
         throw std::invalid_argument(
             fmt::format("audio clip \"{}\": frequency {} Hz out of range", name, frequency));
     }
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency) {
+    Check(name, channels, frequency);
     if (samples.size() % static_cast<size_t>(channels) != 0) {
         throw std::invalid_argument(
             fmt::format("audio clip \"{}\": {} samples is not a whole number of {}-channel frames", name,
@@ -45,6 +50,50 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     }
     return std::shared_ptr<AudioClip>(
         new AudioClip(std::move(name), std::move(samples), channels, frequency));
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int frames, int channels,
+                                                     int frequency,
+                                                     std::function<std::vector<float>()> make) {
+    Check(name, channels, frequency);
+    if (frames < 0) {
+        throw std::invalid_argument(fmt::format("audio clip \"{}\": {} frames", name, frames));
+    }
+    if (!make) {
+        throw std::invalid_argument(fmt::format("audio clip \"{}\": nothing to make its samples", name));
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), {}, channels, frequency));
+    clip->frames_ = frames;
+    clip->deferred_ = true;
+    clip->make_ = std::move(make);
+    return clip;
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (deferred_) {
+        std::call_once(once_, [this] {
+            std::vector<float> made;
+            try {
+                made = make_();
+            } catch (const std::exception& e) {
+                throw std::runtime_error(
+                    fmt::format("audio clip \"{}\": its samples could not be made: {}", name_, e.what()));
+            }
+            const size_t expected = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
+            if (made.size() != expected) {
+                throw std::runtime_error(fmt::format("audio clip \"{}\": {} samples made, {} expected", name_,
+                                                     made.size(), expected));
+            }
+            samples_ = std::move(made);
+            make_ = nullptr;
+            made_.store(true, std::memory_order_release);
+        });
+    }
+    return samples_;
+}
+
+bool AudioClip::made() const {
+    return !deferred_ || made_.load(std::memory_order_acquire);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& path) {
@@ -57,7 +106,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& path)
 }
 
 void AudioClip::SaveWav(const std::filesystem::path& path) const {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * 2);
+    const std::vector<float>& samples = this->samples();
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::string out;
     out.reserve(44 + dataBytes);
     out += "RIFF";
@@ -72,7 +122,7 @@ void AudioClip::SaveWav(const std::filesystem::path& path) const {
     PutLE(out, 16, 2);
     out += "data";
     PutLE(out, dataBytes, 4);
-    for (float s : samples_) {
+    for (float s : samples) {
         const float clamped = std::clamp(s, -1.0f, 1.0f);
         const auto v = static_cast<int16_t>(std::lround(clamped * 32767.0f));
         PutLE(out, static_cast<uint16_t>(v), 2);

@@ -21,6 +21,43 @@ Texture2D::Texture2D(int width, int height) : width_(width), height_(height) {
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{0, 0, 0, 0});
 }
 
+std::shared_ptr<Texture2D> Texture2D::Painted(int width, int height, std::string name,
+                                              std::function<std::vector<Color>()> paint) {
+    if (!paint) {
+        throw std::invalid_argument("Texture2D '" + name + "': nothing to paint it");
+    }
+    auto texture = std::make_shared<Texture2D>(width, height);
+    texture->name = std::move(name);
+    texture->pixels_.clear();
+    texture->pixels_.shrink_to_fit();
+    texture->paint_ = std::move(paint);
+    texture->version_ = 1; // as though filled once
+    return texture;
+}
+
+void Texture2D::EnsurePainted() const {
+    if (!paint_) {
+        return;
+    }
+    std::vector<Color> painted;
+    try {
+        painted = paint_();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Texture2D '" + name + "': painting failed: " + e.what());
+    }
+    const size_t expected = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (painted.size() != expected) {
+        throw std::runtime_error("Texture2D '" + name + "': " + std::to_string(painted.size()) +
+                                 " pixels painted for " + SizeText(width_, height_) + ", expected " +
+                                 std::to_string(expected));
+    }
+    pixels_.resize(expected);
+    for (size_t i = 0; i < expected; ++i) {
+        pixels_[i] = Color32(painted[i]);
+    }
+    paint_ = nullptr;
+}
+
 void Texture2D::CheckAlive() const {
     if (destroyed_) {
         throw std::logic_error("Texture2D '" + name + "' has been destroyed");
@@ -33,16 +70,20 @@ size_t Texture2D::IndexOf(int x, int y) const {
         throw std::out_of_range("Texture2D '" + name + "': pixel (" + std::to_string(x) + ", " +
                                 std::to_string(y) + ") is outside " + SizeText(width_, height_));
     }
+    EnsurePainted();
     return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
 }
 
 void Texture2D::CheckCount(size_t count) const {
     CheckAlive();
-    if (count != pixels_.size()) {
+    const size_t expected = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (count != expected) {
         throw std::invalid_argument("Texture2D '" + name + "': " + std::to_string(count) + " pixels for " +
-                                    SizeText(width_, height_) + ", expected " +
-                                    std::to_string(pixels_.size()));
+                                    SizeText(width_, height_) + ", expected " + std::to_string(expected));
     }
+    // Every pixel is about to be replaced: a pending painter has nothing left to do.
+    paint_ = nullptr;
+    pixels_.resize(expected);
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -56,6 +97,7 @@ void Texture2D::SetPixel(int x, int y, Color color) {
 
 std::vector<Color32> Texture2D::GetPixels32() const {
     CheckAlive();
+    EnsurePainted();
     return pixels_;
 }
 
@@ -67,6 +109,7 @@ void Texture2D::SetPixels32(std::span<const Color32> pixels) {
 
 std::vector<Color> Texture2D::GetPixels() const {
     CheckAlive();
+    EnsurePainted();
     return std::vector<Color>(pixels_.begin(), pixels_.end());
 }
 
@@ -80,6 +123,7 @@ void Texture2D::SetPixels(std::span<const Color> pixels) {
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     CheckAlive();
+    EnsurePainted();
     // The file wants the top row first.
     const size_t rowBytes = static_cast<size_t>(width_) * 4;
     std::vector<uint8_t> rgba(pixels_.size() * 4);
@@ -122,6 +166,7 @@ void Texture2D::Destroy() {
         return;
     }
     destroyed_ = true;
+    paint_ = nullptr;
     pixels_.clear();
     pixels_.shrink_to_fit();
     ++version_;

@@ -22,18 +22,17 @@ std::shared_ptr<Font> Font::Load(std::string name, const std::vector<std::filesy
                                  const std::filesystem::path& boldFace) {
     std::shared_ptr<Font> font(new Font());
     font->name_ = std::move(name);
-    for (size_t i = 0; i < faces.size(); ++i) {
+    if (!faces.empty()) {
         std::string error;
-        std::unique_ptr<FontFace> face = FontFace::Open(faces[i], error);
+        std::unique_ptr<FontFace> face = FontFace::Open(faces[0], error);
         if (!face) {
-            if (i == 0) {
-                Log::Errorf("font \"{}\": {}; its labels draw nothing", font->name_, error);
-                return font;
-            }
-            Log::Warningf("font \"{}\": {}; characters only it has draw nothing", font->name_, error);
-            continue;
+            Log::Errorf("font \"{}\": {}; its labels draw nothing", font->name_, error);
+            return font;
         }
         font->faces_.push_back(std::move(face));
+        // The fallbacks open when a character is first missing from the faces before them: a large
+        // one (Japanese) costs the start a read of megabytes that most runs never need.
+        font->fallbacks_.assign(faces.rbegin(), faces.rend() - 1);
     }
     if (!boldFace.empty() && !font->faces_.empty()) {
         std::string error;
@@ -65,6 +64,20 @@ int Font::FaceIndexOf(char32_t codepoint) const {
     for (size_t i = 0; i < faces_.size(); ++i) {
         if (faces_[i]->HasGlyph(codepoint)) {
             return static_cast<int>(i);
+        }
+    }
+    while (!fallbacks_.empty()) {
+        const std::filesystem::path path = std::move(fallbacks_.back());
+        fallbacks_.pop_back();
+        std::string error;
+        std::unique_ptr<FontFace> face = FontFace::Open(path, error);
+        if (!face) {
+            Log::Warningf("font \"{}\": {}; characters only it has draw nothing", name_, error);
+            continue;
+        }
+        faces_.push_back(std::move(face));
+        if (faces_.back()->HasGlyph(codepoint)) {
+            return static_cast<int>(faces_.size() - 1);
         }
     }
     return -1;

@@ -31,8 +31,9 @@ public:
         bool found = false;
     };
 
-    // Opens the faces; a file that cannot be read logs one line (an error for the first face, a
-    // warning for a fallback). A font whose first face failed draws nothing.
+    // Opens the first face and the bold one; each fallback opens when a character is first missing
+    // from the faces before it. A file that cannot be read logs one line when it is opened (an
+    // error for the first face, a warning for a fallback). A font whose first face failed draws nothing.
     static std::shared_ptr<Font> Load(std::string name, const std::vector<std::filesystem::path>& faces,
                                       const std::filesystem::path& boldFace = {});
     // "DejaVu Sans" with VL Gothic for what it lacks, opened once per process.
@@ -65,7 +66,9 @@ private:
     void Grow();
 
     std::string name_;
-    std::vector<std::unique_ptr<FontFace>> faces_;
+    // Opened so far; the fallbacks not yet needed wait in `fallbacks_`, the next one last.
+    mutable std::vector<std::unique_ptr<FontFace>> faces_;
+    mutable std::vector<std::filesystem::path> fallbacks_;
     std::unique_ptr<FontFace> bold_;
     std::map<std::tuple<char32_t, int, bool>, Glyph> glyphs_;
     // Coverage, rows from the bottom, mirrored into the texture when read.

@@ -162,5 +162,15 @@ TEST(GameSoundsTest, OneOfEachKindSurvivesAWaveFile) {
     }
 }
 
+TEST(GameSoundsTest, PreparingMixesEveryClipAheadOfItsFirstPlay) {
+    GameSounds::Prepare();
+    GameSounds::Prepare(); // once per process: a second call changes nothing
+    GameSounds::WaitUntilPrepared();
+    for (const auto& [path, clip] : GameSounds::All()) {
+        EXPECT_TRUE(clip->made()) << path;
+        EXPECT_EQ(clip->samples().size(), static_cast<size_t>(clip->frames())) << path;
+    }
+}
+
 } // namespace
 } // namespace pelto

@@ -44,6 +44,14 @@ TEST(RunnerIconsTest, EachWeaponHasAPictureOfItsOwnOnARoundButton) {
         << "painted once and shared";
 }
 
+TEST(RunnerIconsTest, APanelIsPaintedOnlyWhenItsPixelsAreFirstRead) {
+    const std::shared_ptr<Sprite> panel = RunnerIcons::Rounded(333, 77, 20);
+    EXPECT_FALSE(panel->texture->painted());
+    EXPECT_EQ(panel->texture->width(), 333);
+    EXPECT_EQ(panel->texture->GetPixel(160, 38).a, 1);
+    EXPECT_TRUE(panel->texture->painted());
+}
+
 TEST(RunnerIconsTest, ARoundedPanelIsItsSizeWithClearCornersAndASolidInside) {
     const std::shared_ptr<Sprite> panel = RunnerIcons::Rounded(200, 60, 30);
     const Texture2D& t = *panel->texture;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace pelto {
 namespace {
@@ -122,6 +124,82 @@ TEST(AudioClipTest, SavingIntoAFolderThatIsMissingFailsAndWritesNothing) {
     auto clip = test::Tone("t", 0.01f);
     EXPECT_THROW(clip->SaveWav(dir.path() / "no" / "t.wav"), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
+TEST(AudioClipTest, ADeferredClipKnowsItsLengthAtOnceAndMakesItsSamplesOnceWhenAsked) {
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto clip = AudioClip::CreateDeferred("later", 24000, 2, 48000, [calls] {
+        ++*calls;
+        return std::vector<float>(48000, 0.5f);
+    });
+    EXPECT_EQ(clip->frames(), 24000);
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    EXPECT_FALSE(clip->made());
+    EXPECT_EQ(*calls, 0) << "knowing the length makes nothing";
+
+    // Asked from several threads at once, it is still made once, and every one sees it whole.
+    std::vector<std::thread> askers;
+    std::atomic<int> whole = 0;
+    for (int i = 0; i < 4; ++i) {
+        askers.emplace_back(
+            [&] { whole += clip->samples().size() == 48000u && clip->samples()[47999] == 0.5f; });
+    }
+    for (auto& t : askers) {
+        t.join();
+    }
+    EXPECT_EQ(whole, 4);
+    EXPECT_EQ(*calls, 1);
+    EXPECT_TRUE(clip->made());
+}
+
+TEST(AudioClipTest, ADeferredClipSavesTheSamplesItMakes) {
+    TempDir dir;
+    auto clip = AudioClip::CreateDeferred("ramp", 100, 1, 8000, [] {
+        std::vector<float> v(100);
+        for (size_t i = 0; i < v.size(); ++i) {
+            v[i] = static_cast<float>(i) / 100.0f;
+        }
+        return v;
+    });
+    clip->SaveWav(dir.path() / "ramp.wav");
+    auto back = AudioClip::LoadWav(dir.path() / "ramp.wav");
+    ASSERT_EQ(back->samples().size(), 100u);
+    EXPECT_NEAR(back->samples()[99], 0.99f, 1e-4);
+}
+
+TEST(AudioClipTest, ADeferredClipThatMakesTheWrongSamplesFailsNamingItselfAndTriesAgainNextTime) {
+    auto calls = std::make_shared<int>(0);
+    auto clip = AudioClip::CreateDeferred("flaky", 10, 1, 8000, [calls] {
+        ++*calls;
+        if (*calls == 1) {
+            return std::vector<float>(9);
+        }
+        if (*calls == 2) {
+            throw std::runtime_error("out of notes");
+        }
+        return std::vector<float>(10, 0.25f);
+    });
+    for (const char* why : {"9 samples made, 10 expected", "out of notes"}) {
+        try {
+            clip->samples();
+            ADD_FAILURE() << "no error for: " << why;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("flaky"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(clip->made());
+    }
+    EXPECT_EQ(clip->samples().size(), 10u);
+    EXPECT_TRUE(clip->made());
+}
+
+TEST(AudioClipTest, ADeferredClipRefusesWhatCreateRefusesAndANegativeLengthOrNothingToMakeIt) {
+    const auto some = [] { return std::vector<float>(); };
+    EXPECT_THROW(AudioClip::CreateDeferred("", 0, 1, 8000, some), std::invalid_argument);
+    EXPECT_THROW(AudioClip::CreateDeferred("x", 0, 3, 8000, some), std::invalid_argument);
+    EXPECT_THROW(AudioClip::CreateDeferred("x", 0, 1, 0, some), std::invalid_argument);
+    EXPECT_THROW(AudioClip::CreateDeferred("x", -1, 1, 8000, some), std::invalid_argument);
+    EXPECT_THROW(AudioClip::CreateDeferred("x", 0, 1, 8000, nullptr), std::invalid_argument);
 }
 
 } // namespace

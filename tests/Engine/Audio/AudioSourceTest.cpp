@@ -181,5 +181,13 @@ TEST_F(AudioSourceTest, TheListenersPauseHoldsEverySourceWhichStillCountsAsPlayi
     EXPECT_TRUE(late.isPlaying()) << "it has 0.1 s left";
 }
 
+TEST_F(AudioSourceTest, TheNullOutputPlaysADeferredClipForItsLengthWithoutMakingItsSamples) {
+    auto clip = AudioClip::CreateDeferred("quiet", 24000, 1, 48000, [] { return std::vector<float>(24000); });
+    auto& source = NewSource(clip);
+    source.Play();
+    EXPECT_EQ(FramesUntilStopped(source), 30);
+    EXPECT_FALSE(clip->made()) << "nothing is heard, so nothing needs mixing";
+}
+
 } // namespace
 } // namespace pelto

@@ -82,6 +82,21 @@ TEST_F(LoopbackTest, APlayedEffectIsHeardFromTheFrameItWasPlayedInForItsLength) 
     EXPECT_FALSE(source.isPlaying());
 }
 
+TEST_F(LoopbackTest, ADeferredClipIsMadeWhenPlayedAndHeardLikeAnyOther) {
+    const auto made = test::Tone("beep", 0.25f);
+    auto clip = AudioClip::CreateDeferred("beep", made->frames(), 1, made->frequency(),
+                                          [made] { return made->samples(); });
+    auto& source = NewSource(clip);
+    Run(30);
+    EXPECT_FALSE(clip->made());
+    source.Play();
+    Run(30);
+    EXPECT_TRUE(clip->made());
+    auto [first, last] = Heard();
+    EXPECT_NEAR(first, 30 * kFrameSamples, 48);
+    EXPECT_NEAR(last - first, 0.25 * Audio::kLoopbackFrequency, 96);
+}
+
 TEST_F(LoopbackTest, TheLevelFollowsTheVolumeTheMuteAndTheMixerGroup) {
     // One source per case, played alone; the level relative to a source at full volume.
     auto group = std::make_shared<AudioMixerGroup>("SE", 0.5f);

@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace pelto {
 namespace {
@@ -135,6 +139,95 @@ TEST(Texture2DTest, PixelChangesMoveTheVersion) {
     (void)tex.GetPixels32();
     (void)tex.EncodeToPNG();
     EXPECT_EQ(tex.version(), afterAll);
+}
+
+// A 3x2 picture painted on demand, counting how often it was painted.
+std::shared_ptr<Texture2D> Counted(std::shared_ptr<int> calls) {
+    return Texture2D::Painted(3, 2, "later", [calls] {
+        ++*calls;
+        std::vector<Color> pixels(6, Color::Blue());
+        pixels[5] = Color::Red(); // top right
+        return pixels;
+    });
+}
+
+TEST(Texture2DTest, APaintedTextureIsPaintedOnceAtTheFirstPixelReadWhicheverItIs) {
+    using Read = std::function<void(const Texture2D&)>;
+    const std::vector<std::pair<const char*, Read>> reads = {
+        {"GetPixel", [](const Texture2D& t) { EXPECT_EQ(t.GetPixel(2, 1), Color::Red()); }},
+        {"GetPixels32", [](const Texture2D& t) { EXPECT_EQ(t.GetPixels32()[0], Color32(0, 0, 255, 255)); }},
+        {"GetPixels", [](const Texture2D& t) { EXPECT_EQ(t.GetPixels()[5], Color::Red()); }},
+        {"EncodeToPNG",
+         [](const Texture2D& t) {
+             EXPECT_EQ(Texture2D::DecodePNG(t.EncodeToPNG())->GetPixel(2, 1), Color::Red());
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        auto calls = std::make_shared<int>(0);
+        const auto tex = Counted(calls);
+        EXPECT_EQ(tex->name, "later");
+        EXPECT_EQ(tex->width(), 3);
+        EXPECT_EQ(tex->height(), 2);
+        EXPECT_FALSE(tex->painted());
+        EXPECT_EQ(*calls, 0) << "its size is known without painting";
+        const uint64_t version = tex->version();
+        EXPECT_GT(version, Texture2D(1, 1).version()) << "it counts as filled, for a renderer's upload";
+        read(*tex);
+        read(*tex);
+        EXPECT_EQ(*calls, 1);
+        EXPECT_TRUE(tex->painted());
+        EXPECT_EQ(tex->version(), version) << "painting is no change";
+    }
+}
+
+TEST(Texture2DTest, WritingIntoAPaintedTextureKeepsThePaintOrReplacesIt) {
+    auto calls = std::make_shared<int>(0);
+    const auto one = Counted(calls);
+    one->SetPixel(0, 0, Color::Green());
+    EXPECT_EQ(*calls, 1) << "one pixel written over the painted rest";
+    EXPECT_EQ(one->GetPixel(0, 0), Color::Green());
+    EXPECT_EQ(one->GetPixel(2, 1), Color::Red());
+
+    const auto all = Counted(calls);
+    all->SetPixels32(std::vector<Color32>(6, Color32(1, 2, 3, 4)));
+    EXPECT_EQ(*calls, 1) << "every pixel replaced: nothing to paint";
+    EXPECT_TRUE(all->painted());
+    EXPECT_EQ(all->GetPixels32()[5], Color32(1, 2, 3, 4));
+    EXPECT_THROW(Counted(calls)->SetPixels(std::vector<Color>(5)), std::invalid_argument);
+
+    const auto gone = Counted(calls);
+    gone->Destroy();
+    EXPECT_THROW(gone->GetPixel(0, 0), std::logic_error);
+    EXPECT_EQ(*calls, 1) << "a destroyed texture is never painted";
+}
+
+TEST(Texture2DTest, APainterThatFailsFailsTheReadNamingTheTextureAndIsAskedAgainNextTime) {
+    auto calls = std::make_shared<int>(0);
+    const auto tex = Texture2D::Painted(2, 2, "flaky", [calls] {
+        ++*calls;
+        if (*calls == 1) {
+            return std::vector<Color>(3);
+        }
+        if (*calls == 2) {
+            throw std::runtime_error("out of paint");
+        }
+        return std::vector<Color>(4, Color::White());
+    });
+    for (const char* why : {"3 pixels painted for 2x2", "out of paint"}) {
+        try {
+            (void)tex->GetPixels32();
+            ADD_FAILURE() << "no error for: " << why;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("'flaky'"));
+            EXPECT_THAT(e.what(), HasSubstr(why));
+        }
+        EXPECT_FALSE(tex->painted());
+    }
+    EXPECT_EQ(tex->GetPixel(1, 1), Color::White());
+    EXPECT_THROW(Texture2D::Painted(2, 2, "none", nullptr), std::invalid_argument);
+    EXPECT_THROW(Texture2D::Painted(0, 2, "empty", [] { return std::vector<Color>(); }),
+                 std::invalid_argument);
 }
 
 } // namespace

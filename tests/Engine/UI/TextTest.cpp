@@ -2,10 +2,12 @@
 
 #include "Engine/Core/SceneObject.h"
 #include "Support/EngineFixture.h"
+#include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +178,54 @@ TEST_F(TextTest, AMissingFontFileLogsOneErrorAndDrawsNothing) {
     EXPECT_TRUE(Quads(label).empty());
     EXPECT_TRUE(Quads(label).empty());
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(TextTest, AFontFileThatIsEmptyOrNoFontLogsOneErrorNamingItAndDrawsNothing) {
+    test::TempDir dir;
+    std::ofstream(dir.path() / "empty.ttf").close();
+    std::ofstream(dir.path() / "text.ttf") << "not a font at all, though it is long enough to look at";
+    for (const char* file : {"empty.ttf", "text.ttf"}) {
+        log.Clear();
+        const auto font = Font::Load("Broken", {dir.path() / file});
+        EXPECT_FALSE(font->valid()) << file;
+        Text& label = Label("Stage 1", Rect(0, 0, 400, 100));
+        label.font = font;
+        EXPECT_TRUE(Quads(label).empty()) << file;
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << file;
+        EXPECT_NE(log.Entries().back().message.find(file), std::string::npos) << file;
+    }
+}
+
+TEST_F(TextTest, AFallbackFaceThatCannotBeReadWarnsOnceWhenACharacterFirstNeedsIt) {
+    const std::filesystem::path latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(latin)) {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    log.Clear();
+    const auto font = Font::Load("Partial", {latin, "/nonexistent/Fallback.ttf"});
+    ASSERT_TRUE(font->valid());
+    EXPECT_EQ(font->FaceIndexOf(U'S'), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "what the first face draws needs no fallback";
+    EXPECT_EQ(font->FaceIndexOf(U'\u30B9'), -1);
+    EXPECT_EQ(font->FaceIndexOf(U'\u30C6'), -1);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_NE(log.Entries().back().message.find("Fallback.ttf"), std::string::npos);
+}
+
+TEST_F(TextTest, AFallbackFaceOpensWhenFirstNeededAndKeepsItsPlaceInTheOrder) {
+    const std::filesystem::path latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::filesystem::path japanese = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+    if (!std::filesystem::exists(latin) || !std::filesystem::exists(japanese)) {
+        GTEST_SKIP() << "DejaVu Sans or VL Gothic is not installed";
+    }
+    log.Clear();
+    const auto font = Font::Load("Pair", {latin, "/nonexistent/Middle.ttf", japanese});
+    EXPECT_EQ(font->FaceIndexOf(U'\u30B9'), 1) << "the unreadable face takes no place";
+    EXPECT_EQ(font->FaceIndexOf(U'S'), 0);
+    EXPECT_EQ(font->FaceIndexOf(U'\u30C6'), 1);
+    EXPECT_EQ(font->FaceIndexOf(U'\U0010FFFD'), -1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(font->GetGlyph(U'\u30B9', 32, false).found);
 }
 
 TEST_F(TextTest, TheAtlasGrowsIntoALargerTextureAndKeepsEarlierGlyphs) {

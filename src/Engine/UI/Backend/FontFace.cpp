@@ -2,8 +2,8 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace pelto {
 
@@ -22,7 +22,16 @@ std::unique_ptr<FontFace> FontFace::Open(const std::filesystem::path& path, std:
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a large face (several megabytes for one with Japanese) taken a character at a
+    // time costs the start more than the rest of opening it.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        impl->data.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(impl->data.data()), size);
+        impl->data.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
     const int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         error = "\"" + path.string() + "\" is not a TrueType font";
