@@ -5,6 +5,8 @@
 #include "Engine/Core/SystemRandom.h"
 #include "Engine/Math/Mathf.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/ColliderShape.h"
+#include "Engine/Physics/ConvexHull.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Spline/Spline.h"
@@ -12,6 +14,7 @@
 #include "Lib/Extensions/TransformExtensions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <span>
@@ -155,6 +158,20 @@ void Road::MoveBall(float currentLerp, float radius, const Collider& snowBallCol
 
     const Vector3 press = PressVector(SplineOf(*this).GetSampleAt(currentLerp).up);
     const float radiusSquared = radius * radius;
+
+    // Most vertices near the ball lie outside its hull, and they are asked again every frame. One
+    // that lies clearly outside cannot come back from the collider as its own closest point: the
+    // margin is far more than the rounding of the collider's round trip into its frame and back
+    // (a few units in the last place of the world coordinates, which lie within `radius` of the
+    // ball). Every other vertex takes the collider's own test, so the answers stay the same.
+    const ColliderShape shape = snowBallCollider.Shape();
+    const ConvexHull* hull = shape.kind == ColliderShape::Kind::ConvexHull ? shape.hull : nullptr;
+    const Transform& ballNode = snowBallCollider.transform();
+    const Vector3 ballOrigin = ballNode.position();
+    const Quaternion ballInverse = Quaternion::Inverse(ballNode.rotation());
+    const float extent = std::max({std::abs(ballOrigin.x), std::abs(ballOrigin.y), std::abs(ballOrigin.z)});
+    const float margin = 1e-3f + 1e-5f * (2 * extent + radius);
+
     int changedFirst = end, changedEnd = first;
     for (int i = first; i < end; ++i) {
         for (int j = 1; j < xSize; ++j) {
@@ -164,6 +181,9 @@ void Road::MoveBall(float currentLerp, float radius, const Collider& snowBallCol
                 continue;
             }
             const Vector3 world = origin + rotation * vertices[index];
+            if (hull && hull->FarOutside(ballInverse * (world - ballOrigin) - shape.center, margin)) {
+                continue;
+            }
             if (snowBallCollider.ClosestPoint(world) == world) {
                 collisionAction(world);
                 vertices[index] += press;

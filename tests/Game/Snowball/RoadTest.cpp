@@ -1,9 +1,11 @@
 #include "Game/Snowball/Road.h"
+#include "App/Scenes/SnowballBall.h"
 
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +180,44 @@ TEST_F(RoadTest, OnlyTheRowsWithinTheBallsReachAreVisited) {
     EXPECT_EQ(reports, 0);
     road.MoveBall(0.5f, 0.8f, ball, [&](Vector3) { ++reports; });
     EXPECT_GT(reports, 0);
+}
+
+// A lopsided hull ball, turned, on a segment far from the origin (where rounding is coarse): the
+// snow it presses, step after step, is exactly the snow its collider says it holds.
+TEST_F(RoadTest, AHullBallPressesExactlyTheSnowItsColliderHolds) {
+    Road& road = MakeRoad({{{0, 0, 0}}, {{0, 0, 20}}}, Vector3(400, 30, -700), Quaternion::Euler(0, 35, 0));
+    road.Initialize(10, 4, 0.2f, 0.3f);
+    auto mesh = SnowballBall::Icosphere(0.8f, 2);
+    std::vector<Vector3> lopsided = mesh->vertices();
+    for (Vector3& v : lopsided) {
+        v *= 1 + 0.3f * std::max(0.0f, v.z);
+    }
+    mesh->SetVertices(lopsided);
+    SceneObject& node = SceneObject::Create("Ball");
+    node.transform().SetRotation(Quaternion::Euler(17, 40, 5));
+    auto& hull = node.AddComponent<MeshCollider>();
+    hull.SetConvex(true);
+    hull.SetSharedMesh(mesh);
+
+    const Transform& segment = road.transform();
+    size_t pressed = 0;
+    for (int step = 0; step <= 20; ++step) {
+        const float t = 0.3f + 0.02f * static_cast<float>(step);
+        const RoadSample s = road.GetSampleWorld(t);
+        node.transform().SetPosition(s.position + s.rotation * Vector3(2 * std::sin(step * 0.7f), 0.45f, 0));
+        std::vector<Vector3> expected;
+        for (size_t k = 0; k < road.vertices.size(); ++k) {
+            const Vector3 world = segment.position() + segment.rotation() * road.vertices[k];
+            if (!road.usedArray[k] && hull.ClosestPoint(world) == world) {
+                expected.push_back(world);
+            }
+        }
+        std::vector<Vector3> reported;
+        road.MoveBall(t, 1.6f, hull, [&](Vector3 p) { reported.push_back(p); });
+        ASSERT_EQ(reported, expected) << "step " << step;
+        pressed += reported.size();
+    }
+    EXPECT_GT(pressed, 100u);
 }
 
 TEST_F(RoadTest, SideColumnsAreNeverReportedOrMoved) {
