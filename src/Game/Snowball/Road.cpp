@@ -7,6 +7,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/ColliderShape.h"
 #include "Engine/Physics/ConvexHull.h"
+#include "Engine/Physics/ShapeMath.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Spline/Spline.h"
@@ -168,7 +169,8 @@ void Road::MoveBall(float currentLerp, float radius, const Collider& snowBallCol
     const ConvexHull* hull = shape.kind == ColliderShape::Kind::ConvexHull ? shape.hull : nullptr;
     const Transform& ballNode = snowBallCollider.transform();
     const Vector3 ballOrigin = ballNode.position();
-    const Quaternion ballInverse = Quaternion::Inverse(ballNode.rotation());
+    const Quaternion ballRotation = ballNode.rotation();
+    const Quaternion ballInverse = Quaternion::Inverse(ballRotation);
     const float extent = std::max({std::abs(ballOrigin.x), std::abs(ballOrigin.y), std::abs(ballOrigin.z)});
     const float margin = 1e-3f + 1e-5f * (2 * extent + radius);
 
@@ -184,7 +186,9 @@ void Road::MoveBall(float currentLerp, float radius, const Collider& snowBallCol
             if (hull && hull->FarOutside(ballInverse * (world - ballOrigin) - shape.center, margin)) {
                 continue;
             }
-            if (snowBallCollider.ClosestPoint(world) == world) {
+            // The collider's own ClosestPoint, with the pose and the shape taken once.
+            if (ShapeMath::ClosestPointInWorld(shape, ballOrigin, ballRotation, ballInverse, world) ==
+                world) {
                 collisionAction(world);
                 vertices[index] += press;
                 usedArray[index] = true;
@@ -234,6 +238,12 @@ std::pair<int, int> Road::PressTrigger(const Collider& collider) {
     // Nothing outside the volume's box can be inside it; the margin covers the equality tolerance.
     Bounds box = collider.bounds();
     box.Expand(0.001f);
+    // The volume stands still while its snow is pressed: its pose and shape are taken once.
+    const ColliderShape shape = collider.Shape();
+    const Transform& volume = collider.transform();
+    const Vector3 volumeOrigin = volume.position();
+    const Quaternion volumeRotation = volume.rotation();
+    const Quaternion volumeInverse = Quaternion::Inverse(volumeRotation);
     int changedFirst = zSize, changedEnd = 0;
     for (int i = 0; i < zSize; ++i) {
         for (int j = 1; j < xSize; ++j) {
@@ -242,7 +252,8 @@ std::pair<int, int> Road::PressTrigger(const Collider& collider) {
                 continue;
             }
             const Vector3 world = origin + rotation * vertices[index];
-            if (!box.Contains(world) || collider.ClosestPoint(world) != world) {
+            if (!box.Contains(world) || ShapeMath::ClosestPointInWorld(shape, volumeOrigin, volumeRotation,
+                                                                       volumeInverse, world) != world) {
                 continue;
             }
             vertices[index] += press;
