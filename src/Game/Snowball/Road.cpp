@@ -238,6 +238,22 @@ std::pair<int, int> Road::PressTrigger(const Collider& collider) {
     // Nothing outside the volume's box can be inside it; the margin covers the equality tolerance.
     Bounds box = collider.bounds();
     box.Expand(0.001f);
+    // The box as the segment sees it, a little larger (by far more than the rounding of carrying a
+    // vertex into the world): a vertex outside it cannot land inside the box, so it is not carried.
+    const Quaternion inverse = Quaternion::Inverse(rotation);
+    const Vector3 lo = box.Min(), hi = box.Max();
+    Bounds seen(inverse * (lo - origin), Vector3());
+    float extent = 0;
+    for (int k = 0; k < 8; ++k) {
+        const Vector3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+        seen.Encapsulate(inverse * (corner - origin));
+        extent = std::max({extent, std::abs(corner.x), std::abs(corner.y), std::abs(corner.z)});
+    }
+    extent = std::max({extent, std::abs(origin.x), std::abs(origin.y), std::abs(origin.z)});
+    seen.Expand(2 * (1e-3f + 1e-5f * 2 * extent));
+    const bool cull = std::isfinite(extent) && std::isfinite(seen.extents.x) &&
+                      std::isfinite(seen.extents.y) && std::isfinite(seen.extents.z);
+
     // The volume stands still while its snow is pressed: its pose and shape are taken once.
     const ColliderShape shape = collider.Shape();
     const Transform& volume = collider.transform();
@@ -248,7 +264,7 @@ std::pair<int, int> Road::PressTrigger(const Collider& collider) {
     for (int i = 0; i < zSize; ++i) {
         for (int j = 1; j < xSize; ++j) {
             const size_t index = static_cast<size_t>(j + xSize * i);
-            if (usedArray[index]) {
+            if (usedArray[index] || (cull && !seen.Contains(vertices[index]))) {
                 continue;
             }
             const Vector3 world = origin + rotation * vertices[index];

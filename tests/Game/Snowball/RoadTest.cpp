@@ -278,6 +278,51 @@ TEST_F(RoadTest, ATriggerVolumeLeavesABarePatchWhenTheFieldIsBuilt) {
     EXPECT_EQ(road.vertices, after);
 }
 
+// Turned volumes of several shapes over a turned segment far from the origin: exactly the snow each
+// one's collider says it holds is pressed, none besides.
+TEST_F(RoadTest, AVolumePressesExactlyTheSnowItsColliderHolds) {
+    Road& road = MakeRoad({{{0, 0, 0}}, {{3, 0, 10}}, {{0, 1, 20}}}, Vector3(-650, 40, 900),
+                          Quaternion::Euler(0, -50, 0));
+    road.Initialize(10, 4, 0.2f, 0.3f);
+    const Transform& segment = road.transform();
+    struct Volume {
+        Vector3 at;
+        Vector3 turn;
+        int kind; // 0 box, 1 sphere
+    };
+    const Volume volumes[] = {
+        {{1, 0, 4}, {0, 30, 0}, 0}, {{-2, 0.2f, 9}, {10, -65, 20}, 0}, {{2, 0, 15}, {}, 1}};
+    for (const Volume& v : volumes) {
+        SceneObject& o = SceneObject::Create("Volume");
+        o.transform().SetPosition(road.GetSampleWorld(v.at.z / 20).position +
+                                  segment.rotation() * Vector3(v.at.x, v.at.y, 0));
+        o.transform().SetRotation(Quaternion::Euler(v.turn.x, v.turn.y, v.turn.z));
+        Collider* collider = nullptr;
+        if (v.kind == 0) {
+            auto& box = o.AddComponent<BoxCollider>();
+            box.SetSize(Vector3(2.5f, 0.6f, 1.5f));
+            collider = &box;
+        } else {
+            auto& sphere = o.AddComponent<SphereCollider>();
+            sphere.SetRadius(1.1f);
+            collider = &sphere;
+        }
+        collider->SetIsTrigger(true);
+        std::vector<bool> expected = road.usedArray;
+        size_t inside = 0;
+        for (size_t k = 0; k < road.vertices.size(); ++k) {
+            const Vector3 world = segment.position() + segment.rotation() * road.vertices[k];
+            if (!expected[k] && collider->ClosestPoint(world) == world) {
+                expected[k] = true;
+                ++inside;
+            }
+        }
+        road.Collision(*collider);
+        EXPECT_GT(inside, 10u) << "volume at " << v.at.z;
+        EXPECT_EQ(road.usedArray, expected) << "volume at " << v.at.z;
+    }
+}
+
 TEST_F(RoadTest, DisabledAndSolidCollidersLeaveTheSnowAsItIs) {
     struct Case {
         const char* what;
