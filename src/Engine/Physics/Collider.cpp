@@ -58,13 +58,7 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
     const Transform& t = transform();
     const Vector3 origin = t.position();
     const Quaternion rotation = t.rotation();
-    const Vector3 local = Quaternion::Inverse(rotation) * (position - origin);
-    const Vector3 nearest = ShapeMath::ClosestPoint(Shape(), local);
-    // Inside, the shape answers the very point it was given: hand back the caller's point unrounded.
-    if (nearest.x == local.x && nearest.y == local.y && nearest.z == local.z) {
-        return position;
-    }
-    return origin + rotation * nearest;
+    return ShapeMath::ClosestPointInWorld(Shape(), origin, rotation, Quaternion::Inverse(rotation), position);
 }
 
 void Collider::OnEnable() {

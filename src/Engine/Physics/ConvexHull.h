@@ -30,6 +30,10 @@ public:
     bool Contains(Vector3 p) const;
     // p itself when it lies inside, else the nearest point of the surface. An empty hull answers p.
     Vector3 ClosestPoint(Vector3 p) const;
+    // True when p certainly lies farther than `margin` outside the hull (its bounding sphere or one
+    // face plane says so): a cheap way to turn away points that cannot be inside, with room for
+    // rounding. False says nothing; a flat or empty hull always answers false.
+    bool FarOutside(Vector3 p, float margin) const;
 
     float volume() const { return volume_; }
     Vector3 centroid() const { return centroid_; }
@@ -42,6 +46,9 @@ private:
     std::vector<Vector4> planes_;
     float volume_ = 0;
     Vector3 centroid_;
+    // A sphere around every vertex, for FarOutside.
+    Vector3 boundCenter_;
+    float boundRadius_ = 0;
     bool flat_ = true;
 };
 

@@ -342,6 +342,17 @@ Vector3 ShapeMath::ClosestPoint(const ColliderShape& shape, Vector3 p) {
     return shape.center;
 }
 
+Vector3 ShapeMath::ClosestPointInWorld(const ColliderShape& shape, Vector3 origin, Quaternion rotation,
+                                       Quaternion inverse, Vector3 position) {
+    const Vector3 local = inverse * (position - origin);
+    const Vector3 nearest = ClosestPoint(shape, local);
+    // Inside, the shape answers the very point it was given: hand back the caller's point unrounded.
+    if (nearest.x == local.x && nearest.y == local.y && nearest.z == local.z) {
+        return position;
+    }
+    return origin + rotation * nearest;
+}
+
 Bounds ShapeMath::WorldBounds(const ColliderShape& shape, Vector3 position, Quaternion rotation) {
     auto boxAround = [&](Vector3 localCenter, Vector3 half) {
         // The turned box's extent along each world axis.

@@ -13,6 +13,12 @@ public:
     // In the shape's frame: p itself inside a solid shape, else the nearest point of its surface. A shape
     // of kind None is a point at its centre.
     static Vector3 ClosestPoint(const ColliderShape& shape, Vector3 p);
+    // The same for a world `position` and a shape whose node stands at (origin, rotation), `inverse`
+    // being Quaternion::Inverse(rotation): the position itself, unrounded, when it lies inside.
+    // Collider::ClosestPoint is this with its node's pose; one asking many points of a collider that
+    // stands still takes the pose and the shape once.
+    static Vector3 ClosestPointInWorld(const ColliderShape& shape, Vector3 origin, Quaternion rotation,
+                                       Quaternion inverse, Vector3 position);
     // The world box around the shape placed at (position, rotation).
     static Bounds WorldBounds(const ColliderShape& shape, Vector3 position, Quaternion rotation);
 

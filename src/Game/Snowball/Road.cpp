@@ -5,6 +5,9 @@
 #include "Engine/Core/SystemRandom.h"
 #include "Engine/Math/Mathf.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/ColliderShape.h"
+#include "Engine/Physics/ConvexHull.h"
+#include "Engine/Physics/ShapeMath.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Spline/Spline.h"
@@ -12,6 +15,7 @@
 #include "Lib/Extensions/TransformExtensions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <span>
@@ -155,6 +159,21 @@ void Road::MoveBall(float currentLerp, float radius, const Collider& snowBallCol
 
     const Vector3 press = PressVector(SplineOf(*this).GetSampleAt(currentLerp).up);
     const float radiusSquared = radius * radius;
+
+    // Most vertices near the ball lie outside its hull, and they are asked again every frame. One
+    // that lies clearly outside cannot come back from the collider as its own closest point: the
+    // margin is far more than the rounding of the collider's round trip into its frame and back
+    // (a few units in the last place of the world coordinates, which lie within `radius` of the
+    // ball). Every other vertex takes the collider's own test, so the answers stay the same.
+    const ColliderShape shape = snowBallCollider.Shape();
+    const ConvexHull* hull = shape.kind == ColliderShape::Kind::ConvexHull ? shape.hull : nullptr;
+    const Transform& ballNode = snowBallCollider.transform();
+    const Vector3 ballOrigin = ballNode.position();
+    const Quaternion ballRotation = ballNode.rotation();
+    const Quaternion ballInverse = Quaternion::Inverse(ballRotation);
+    const float extent = std::max({std::abs(ballOrigin.x), std::abs(ballOrigin.y), std::abs(ballOrigin.z)});
+    const float margin = 1e-3f + 1e-5f * (2 * extent + radius);
+
     int changedFirst = end, changedEnd = first;
     for (int i = first; i < end; ++i) {
         for (int j = 1; j < xSize; ++j) {
@@ -164,7 +183,12 @@ void Road::MoveBall(float currentLerp, float radius, const Collider& snowBallCol
                 continue;
             }
             const Vector3 world = origin + rotation * vertices[index];
-            if (snowBallCollider.ClosestPoint(world) == world) {
+            if (hull && hull->FarOutside(ballInverse * (world - ballOrigin) - shape.center, margin)) {
+                continue;
+            }
+            // The collider's own ClosestPoint, with the pose and the shape taken once.
+            if (ShapeMath::ClosestPointInWorld(shape, ballOrigin, ballRotation, ballInverse, world) ==
+                world) {
                 collisionAction(world);
                 vertices[index] += press;
                 usedArray[index] = true;
@@ -214,15 +238,38 @@ std::pair<int, int> Road::PressTrigger(const Collider& collider) {
     // Nothing outside the volume's box can be inside it; the margin covers the equality tolerance.
     Bounds box = collider.bounds();
     box.Expand(0.001f);
+    // The box as the segment sees it, a little larger (by far more than the rounding of carrying a
+    // vertex into the world): a vertex outside it cannot land inside the box, so it is not carried.
+    const Quaternion inverse = Quaternion::Inverse(rotation);
+    const Vector3 lo = box.Min(), hi = box.Max();
+    Bounds seen(inverse * (lo - origin), Vector3());
+    float extent = 0;
+    for (int k = 0; k < 8; ++k) {
+        const Vector3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+        seen.Encapsulate(inverse * (corner - origin));
+        extent = std::max({extent, std::abs(corner.x), std::abs(corner.y), std::abs(corner.z)});
+    }
+    extent = std::max({extent, std::abs(origin.x), std::abs(origin.y), std::abs(origin.z)});
+    seen.Expand(2 * (1e-3f + 1e-5f * 2 * extent));
+    const bool cull = std::isfinite(extent) && std::isfinite(seen.extents.x) &&
+                      std::isfinite(seen.extents.y) && std::isfinite(seen.extents.z);
+
+    // The volume stands still while its snow is pressed: its pose and shape are taken once.
+    const ColliderShape shape = collider.Shape();
+    const Transform& volume = collider.transform();
+    const Vector3 volumeOrigin = volume.position();
+    const Quaternion volumeRotation = volume.rotation();
+    const Quaternion volumeInverse = Quaternion::Inverse(volumeRotation);
     int changedFirst = zSize, changedEnd = 0;
     for (int i = 0; i < zSize; ++i) {
         for (int j = 1; j < xSize; ++j) {
             const size_t index = static_cast<size_t>(j + xSize * i);
-            if (usedArray[index]) {
+            if (usedArray[index] || (cull && !seen.Contains(vertices[index]))) {
                 continue;
             }
             const Vector3 world = origin + rotation * vertices[index];
-            if (!box.Contains(world) || collider.ClosestPoint(world) != world) {
+            if (!box.Contains(world) || ShapeMath::ClosestPointInWorld(shape, volumeOrigin, volumeRotation,
+                                                                       volumeInverse, world) != world) {
                 continue;
             }
             vertices[index] += press;

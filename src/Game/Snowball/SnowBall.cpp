@@ -137,9 +137,26 @@ bool SnowBall::UpdateMesh() {
     const Quaternion rotation = ball->rotation();
     height = 0;
     float m = 0;
-    for (const Vector3& v : snowBallVertices) {
-        m = std::max(m, v.SqrMagnitude());
-        height = std::max(height, -(rotation * v).y);
+    // The height is the largest depth of a vertex below the centre, and no vertex reaches deeper
+    // than its own length: one shorter than the deepest so far (with room for the rounding of the
+    // turn) is not turned at all. Last frame's deepest vertex goes first, as it is nearly always the
+    // deepest again. The largest of the same values, so the same height to the bit.
+    constexpr float kTurnSlack = 1 + 1e-4f;
+    if (lowestVertex_ < snowBallVertices.size()) {
+        height = std::max(height, -(rotation * snowBallVertices[lowestVertex_]).y);
+    }
+    for (size_t i = 0, count = snowBallVertices.size(); i < count; ++i) {
+        const Vector3& v = snowBallVertices[i];
+        const float vv = v.SqrMagnitude();
+        m = std::max(m, vv);
+        if (vv * kTurnSlack < height * height) {
+            continue;
+        }
+        const float depth = -(rotation * v).y;
+        if (height < depth) {
+            height = depth;
+            lowestVertex_ = i;
+        }
     }
     radius = std::sqrt(m);
     const float p = minRadiusPercentage;

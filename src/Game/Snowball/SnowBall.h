@@ -98,6 +98,8 @@ private:
 
     // The visible vertices by direction, for growth (made at the first contact).
     VertexGrowthIndex visibleIndex_;
+    // The visible vertex that lay deepest below the centre at the last UpdateMesh.
+    size_t lowestVertex_ = 0;
 };
 
 } // namespace pelto

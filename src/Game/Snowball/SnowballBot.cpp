@@ -183,7 +183,7 @@ float SnowballBot::ChooseLine() {
     const float snowAhead = lookAhead > 0 ? std::max(lookAhead, lookAheadSeconds * speed) : 0.0f;
     const float obstacleAhead = std::max(snowAhead, obstacleSeconds * speed) + 4;
 
-    std::vector<int> prefix;
+    std::vector<int> prefix, columns;
     // Each candidate's strip of columns is the same on every row of a segment: found once.
     std::vector<int> stripLo(static_cast<size_t>(candidateCount)),
         stripHi(static_cast<size_t>(candidateCount));
@@ -195,7 +195,21 @@ float SnowballBot::ChooseLine() {
         }
         const float length = road->Length();
         bool stripsFound = false;
-        // Snow: rows the ball has not reached yet, up to the look-ahead.
+        // Snow: rows the ball has not reached yet, up to the look-ahead. Every row adds the same
+        // strips' counts, so the free vertices are counted per column over all those rows and each
+        // strip takes their sum at once: whole numbers, added exactly while the scores stay below
+        // 2^24 (beyond it the rows are added one by one, as the sum would round differently).
+        float largest = 0;
+        for (const float value : score) {
+            largest = std::max(largest, std::abs(value));
+        }
+        const bool whole =
+            !isLiningUp &&
+            largest + static_cast<float>(road->zSize) * static_cast<float>(road->xSize) < 16777216.0f;
+        if (whole) {
+            columns.assign(static_cast<size_t>(road->xSize), 0);
+        }
+        bool anyRow = false;
         for (int i = 0; i < road->zSize && !isLiningUp; ++i) {
             const float ahead = offset + RowDistance(*road, i, length);
             if (ahead < radius || ahead > snowAhead) {
@@ -212,10 +226,32 @@ float SnowballBot::ChooseLine() {
                 stripsFound = true;
             }
             const size_t base = static_cast<size_t>(road->xSize) * static_cast<size_t>(i);
+            if (whole) {
+                for (int j = 0; j < road->xSize; ++j) {
+                    columns[static_cast<size_t>(j)] += road->usedArray[base + static_cast<size_t>(j)] ? 0 : 1;
+                }
+                anyRow = true;
+                continue;
+            }
             prefix.assign(static_cast<size_t>(road->xSize) + 1, 0);
             for (int j = 0; j < road->xSize; ++j) {
                 prefix[static_cast<size_t>(j) + 1] =
                     prefix[static_cast<size_t>(j)] + (road->usedArray[base + static_cast<size_t>(j)] ? 0 : 1);
+            }
+            for (int k = 0; k < candidateCount; ++k) {
+                const int lo = stripLo[static_cast<size_t>(k)];
+                const int hi = stripHi[static_cast<size_t>(k)];
+                if (hi >= lo) {
+                    score[static_cast<size_t>(k)] += static_cast<float>(prefix[static_cast<size_t>(hi) + 1] -
+                                                                        prefix[static_cast<size_t>(lo)]);
+                }
+            }
+        }
+        if (anyRow) {
+            prefix.assign(static_cast<size_t>(road->xSize) + 1, 0);
+            for (int j = 0; j < road->xSize; ++j) {
+                prefix[static_cast<size_t>(j) + 1] =
+                    prefix[static_cast<size_t>(j)] + columns[static_cast<size_t>(j)];
             }
             for (int k = 0; k < candidateCount; ++k) {
                 const int lo = stripLo[static_cast<size_t>(k)];

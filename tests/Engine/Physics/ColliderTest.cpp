@@ -139,6 +139,77 @@ INSTANTIATE_TEST_SUITE_P(Offsets, HullPointTest,
                                            HullCase{"JustOutside", 1e-3f}, HullCase{"Outside", 0.05f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each face centre of the egg's hull pushed along the face's normal by `offset`, for two margins.
+struct FarCase {
+    const char* name;
+    float offset;
+    float margin;
+    bool far;
+};
+
+class FarOutsideTest : public PhysicsFixture, public ::testing::WithParamInterface<FarCase> {};
+
+TEST_P(FarOutsideTest, OnlyAPointMoreThanTheMarginOutsideTheHullIsCalledFarOutside) {
+    const FarCase& c = GetParam();
+    ConvexHull hull;
+    hull.Build(EggMesh()->vertices());
+    ASSERT_FALSE(hull.flat());
+    const auto& v = hull.vertices();
+    const auto& t = hull.triangles();
+    int faces = 0;
+    for (size_t i = 0; i + 2 < t.size(); i += 3, ++faces) {
+        Vector3 a = v[t[i]], b = v[t[i + 1]], d = v[t[i + 2]];
+        Vector3 n = Vector3::Cross(b - a, d - a).Normalized();
+        Vector3 p = (a + b + d) / 3 + n * c.offset;
+        ASSERT_EQ(hull.FarOutside(p, c.margin), c.far) << c.name << " face " << i / 3;
+        if (hull.FarOutside(p, c.margin)) {
+            EXPECT_GT((hull.ClosestPoint(p) - p).Magnitude(), c.margin) << "face " << i / 3;
+        }
+    }
+    EXPECT_GT(faces, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, FarOutsideTest,
+                         ::testing::Values(FarCase{"Inside", -0.01f, 1e-3f, false},
+                                           FarCase{"OnTheSurface", 0, 1e-3f, false},
+                                           FarCase{"WithinTheMargin", 5e-4f, 1e-3f, false},
+                                           FarCase{"BeyondTheMargin", 2e-3f, 1e-3f, true},
+                                           FarCase{"WithinAWideMargin", 0.04f, 0.05f, false},
+                                           FarCase{"FarAway", 3, 0.05f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Points scattered through a box around the hull: whatever is called far outside really lies that
+// far from the hull, and nothing inside ever is.
+TEST_F(ColliderTest, FarOutsideNeverTurnsAwayAPointWithinTheMarginOfTheHull) {
+    ConvexHull hull;
+    hull.Build(EggMesh()->vertices());
+    const float margin = 2e-3f;
+    int far = 0, near = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // A fixed low-discrepancy walk through [-0.7, 0.7]^3.
+        Vector3 p(std::fmod(i * 0.618034f, 1.0f), std::fmod(i * 0.754878f, 1.0f),
+                  std::fmod(i * 0.569840f, 1.0f));
+        p = (p - Vector3(0.5f, 0.5f, 0.5f)) * 1.4f;
+        const float distance = (hull.ClosestPoint(p) - p).Magnitude();
+        if (hull.FarOutside(p, margin)) {
+            ++far;
+            ASSERT_GT(distance, margin) << p.x << " " << p.y << " " << p.z;
+        } else {
+            ++near;
+        }
+        if (hull.Contains(p)) {
+            ASSERT_FALSE(hull.FarOutside(p, 0)) << "inside";
+        }
+    }
+    EXPECT_GT(far, 10000) << "most of the box lies well outside the egg";
+    EXPECT_GT(near, 1000);
+
+    ConvexHull plate;
+    plate.Build(std::vector<Vector3>{{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}});
+    EXPECT_FALSE(plate.FarOutside(Vector3(0, 5, 0), margin)) << "a flat hull has no inside to be outside of";
+    EXPECT_FALSE(ConvexHull().FarOutside(Vector3(0, 5, 0), margin)) << "nor has an empty one";
+}
+
 TEST_F(ColliderTest, AConvexMeshColliderIsRebuiltWhenItsMeshIsAssignedAgainAndOnlyThen) {
     auto mesh = PinMesh();
     auto& o = SceneObject::Create("Ball");

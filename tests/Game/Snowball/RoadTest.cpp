@@ -1,9 +1,11 @@
 #include "Game/Snowball/Road.h"
+#include "App/Scenes/SnowballBall.h"
 
 #include "Engine/Core/Lifecycle.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -178,6 +182,44 @@ TEST_F(RoadTest, OnlyTheRowsWithinTheBallsReachAreVisited) {
     EXPECT_GT(reports, 0);
 }
 
+// A lopsided hull ball, turned, on a segment far from the origin (where rounding is coarse): the
+// snow it presses, step after step, is exactly the snow its collider says it holds.
+TEST_F(RoadTest, AHullBallPressesExactlyTheSnowItsColliderHolds) {
+    Road& road = MakeRoad({{{0, 0, 0}}, {{0, 0, 20}}}, Vector3(400, 30, -700), Quaternion::Euler(0, 35, 0));
+    road.Initialize(10, 4, 0.2f, 0.3f);
+    auto mesh = SnowballBall::Icosphere(0.8f, 2);
+    std::vector<Vector3> lopsided = mesh->vertices();
+    for (Vector3& v : lopsided) {
+        v *= 1 + 0.3f * std::max(0.0f, v.z);
+    }
+    mesh->SetVertices(lopsided);
+    SceneObject& node = SceneObject::Create("Ball");
+    node.transform().SetRotation(Quaternion::Euler(17, 40, 5));
+    auto& hull = node.AddComponent<MeshCollider>();
+    hull.SetConvex(true);
+    hull.SetSharedMesh(mesh);
+
+    const Transform& segment = road.transform();
+    size_t pressed = 0;
+    for (int step = 0; step <= 20; ++step) {
+        const float t = 0.3f + 0.02f * static_cast<float>(step);
+        const RoadSample s = road.GetSampleWorld(t);
+        node.transform().SetPosition(s.position + s.rotation * Vector3(2 * std::sin(step * 0.7f), 0.45f, 0));
+        std::vector<Vector3> expected;
+        for (size_t k = 0; k < road.vertices.size(); ++k) {
+            const Vector3 world = segment.position() + segment.rotation() * road.vertices[k];
+            if (!road.usedArray[k] && hull.ClosestPoint(world) == world) {
+                expected.push_back(world);
+            }
+        }
+        std::vector<Vector3> reported;
+        road.MoveBall(t, 1.6f, hull, [&](Vector3 p) { reported.push_back(p); });
+        ASSERT_EQ(reported, expected) << "step " << step;
+        pressed += reported.size();
+    }
+    EXPECT_GT(pressed, 100u);
+}
+
 TEST_F(RoadTest, SideColumnsAreNeverReportedOrMoved) {
     Road& road = Straight(10);
     // A trigger volume over the whole field when it is built, and a ball bigger than the road.
@@ -234,6 +276,51 @@ TEST_F(RoadTest, ATriggerVolumeLeavesABarePatchWhenTheFieldIsBuilt) {
     const std::vector<Vector3> after = road.vertices;
     road.Collision(box);
     EXPECT_EQ(road.vertices, after);
+}
+
+// Turned volumes of several shapes over a turned segment far from the origin: exactly the snow each
+// one's collider says it holds is pressed, none besides.
+TEST_F(RoadTest, AVolumePressesExactlyTheSnowItsColliderHolds) {
+    Road& road = MakeRoad({{{0, 0, 0}}, {{3, 0, 10}}, {{0, 1, 20}}}, Vector3(-650, 40, 900),
+                          Quaternion::Euler(0, -50, 0));
+    road.Initialize(10, 4, 0.2f, 0.3f);
+    const Transform& segment = road.transform();
+    struct Volume {
+        Vector3 at;
+        Vector3 turn;
+        int kind; // 0 box, 1 sphere
+    };
+    const Volume volumes[] = {
+        {{1, 0, 4}, {0, 30, 0}, 0}, {{-2, 0.2f, 9}, {10, -65, 20}, 0}, {{2, 0, 15}, {}, 1}};
+    for (const Volume& v : volumes) {
+        SceneObject& o = SceneObject::Create("Volume");
+        o.transform().SetPosition(road.GetSampleWorld(v.at.z / 20).position +
+                                  segment.rotation() * Vector3(v.at.x, v.at.y, 0));
+        o.transform().SetRotation(Quaternion::Euler(v.turn.x, v.turn.y, v.turn.z));
+        Collider* collider = nullptr;
+        if (v.kind == 0) {
+            auto& box = o.AddComponent<BoxCollider>();
+            box.SetSize(Vector3(2.5f, 0.6f, 1.5f));
+            collider = &box;
+        } else {
+            auto& sphere = o.AddComponent<SphereCollider>();
+            sphere.SetRadius(1.1f);
+            collider = &sphere;
+        }
+        collider->SetIsTrigger(true);
+        std::vector<bool> expected = road.usedArray;
+        size_t inside = 0;
+        for (size_t k = 0; k < road.vertices.size(); ++k) {
+            const Vector3 world = segment.position() + segment.rotation() * road.vertices[k];
+            if (!expected[k] && collider->ClosestPoint(world) == world) {
+                expected[k] = true;
+                ++inside;
+            }
+        }
+        road.Collision(*collider);
+        EXPECT_GT(inside, 10u) << "volume at " << v.at.z;
+        EXPECT_EQ(road.usedArray, expected) << "volume at " << v.at.z;
+    }
 }
 
 TEST_F(RoadTest, DisabledAndSolidCollidersLeaveTheSnowAsItIs) {

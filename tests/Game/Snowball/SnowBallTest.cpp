@@ -38,7 +38,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         // Resources are the process's: make sure the real avatar is the one at its path.
-        Resources::Register(SnowBall::AvatarResourcePath, SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
+        Resources::Register(SnowBall::AvatarResourcePath,
+                            SnowballBall::AvatarTemplate(BuiltInSnowballContent()));
         course = &SceneObject::Create("Course").transform();
         ball = &SnowballBall::Create(BuiltInSnowballContent(), course);
         Step();
@@ -198,6 +199,31 @@ TEST_F(SnowBallTest, UpdateMeshRoundsTheBallToThreeQuartersOfItsLargestRadius) {
         collisionNearest = std::min(collisionNearest, p.Magnitude());
     }
     EXPECT_NEAR(hullNearest, collisionNearest, 5e-4f) << "the collider was given the rounded shape";
+}
+
+// The ball rolled through many turns, lopsided and dented: its height is, to the bit, the deepest
+// of all its turned vertices below the centre.
+TEST_F(SnowBallTest, TheHeightIsExactlyTheDeepestTurnedVertexInEveryPose) {
+    auto& v = ball->snowBallVertices;
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i] *= 1 + 0.4f * std::max(0.0f, v[i].x) + 0.05f * static_cast<float>(i % 7);
+    }
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> angle(-180, 180);
+    for (int pose = 0; pose < 200; ++pose) {
+        Node().SetLocalRotation(Quaternion::Euler(angle(rng), angle(rng), angle(rng)));
+        if (pose % 50 == 0) {
+            v[static_cast<size_t>(pose)] *= 1.3f; // a new deepest vertex somewhere else
+        }
+        ball->UpdateMesh();
+        const Quaternion rotation = Node().rotation();
+        float deepest = 0;
+        for (const Vector3& p : v) {
+            deepest = std::max(deepest, -(rotation * p).y);
+        }
+        ASSERT_EQ(std::memcmp(&ball->height, &deepest, sizeof(float)), 0)
+            << "pose " << pose << ": " << ball->height << " against " << deepest;
+    }
 }
 
 struct FailCase {

@@ -18,6 +18,8 @@ void ConvexHull::Clear() {
     planes_.clear();
     volume_ = 0;
     centroid_ = Vector3();
+    boundCenter_ = Vector3();
+    boundRadius_ = 0;
     flat_ = true;
 }
 
@@ -118,6 +120,13 @@ void ConvexHull::Build(std::span<const Vector3> points) {
         lo = Vector3(std::fmin(lo.x, v.x), std::fmin(lo.y, v.y), std::fmin(lo.z, v.z));
         hi = Vector3(std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z));
     }
+    boundCenter_ = (lo + hi) * 0.5f;
+    double farthest = 0;
+    for (Vector3 v : vertices_) {
+        farthest = std::max(farthest, static_cast<double>((v - boundCenter_).SqrMagnitude()));
+    }
+    // Rounded up, so that it never falls short of a vertex.
+    boundRadius_ = static_cast<float>(std::sqrt(farthest) * (1 + 1e-6)) + 1e-6f;
     Vector3 size = hi - lo;
     double extent = std::max({size.x, size.y, size.z});
     // A hull thinner than a millionth of its size is a polygon: it has faces but no inside.
@@ -143,6 +152,22 @@ bool ConvexHull::Contains(Vector3 p) const {
         }
     }
     return true;
+}
+
+bool ConvexHull::FarOutside(Vector3 p, float margin) const {
+    if (flat_ || planes_.empty()) {
+        return false;
+    }
+    const float reach = boundRadius_ + margin;
+    if ((p - boundCenter_).SqrMagnitude() > reach * reach) {
+        return true;
+    }
+    for (const Vector4& plane : planes_) {
+        if (plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w > margin) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Vector3 ConvexHull::ClosestPoint(Vector3 p) const {
