@@ -107,6 +107,7 @@ void BM_RenderFrame(benchmark::State& state) {
     engine.Frame();
     double sceneSeconds = 0;
     double uploads = 0;
+    double uploadBytes = 0;
     int frame = 0;
     std::vector<Vector3> row;
     for (auto _ : state) {
@@ -123,10 +124,12 @@ void BM_RenderFrame(benchmark::State& state) {
         engine.Frame();
         sceneSeconds += renderer->LastFrame().sceneSeconds;
         uploads += renderer->LastFrame().meshUploads;
+        uploadBytes += static_cast<double>(renderer->LastFrame().meshUploadBytes);
     }
     state.counters["drawCalls"] = renderer->LastFrame().drawCalls;
     state.counters["sceneMsPerFrame"] = 1000.0 * sceneSeconds / static_cast<double>(state.iterations());
     state.counters["uploadsPerFrame"] = uploads / static_cast<double>(state.iterations());
+    state.counters["uploadKiBPerFrame"] = uploadBytes / 1024.0 / static_cast<double>(state.iterations());
     offscreen.renderer.reset();
 }
 BENCHMARK(BM_RenderFrame)

@@ -153,32 +153,68 @@ void Mesh::CheckRange(int first, size_t count, size_t size, const char* what) co
     }
 }
 
+template <class Edit>
+void Mesh::EditPart(int first, int end, Edit&& edit) {
+    const uint64_t from = version_;
+    partialEdit_ = true;
+    edit();
+    partialEdit_ = false;
+    if (editCount_ == edits_.size()) {
+        std::move(edits_.begin() + 1, edits_.end(), edits_.begin());
+        --editCount_;
+    }
+    edits_[editCount_++] = PartialEdit{from, version_, first, end};
+}
+
 void Mesh::SetVertices(int first, std::span<const Vector3> values) {
-    Settle();
+    Settle(); // before the edit, so that a deferred whole update is not taken for part of it
     CheckRange(first, values.size(), vertices_.size(), "vertices");
-    if (values.empty()) {
-        Touch();
-    } else if (normalsPending_ && !normalsHoldVertices_ && values.size() == vertices_.size()) {
-        // All of them: the old list goes to the pending normals and the new one takes its storage.
-        normalsVertices_.swap(vertices_);
-        normalsHoldVertices_ = true;
-        vertices_.assign(values.begin(), values.end());
-        boundsPending_ = true;
-        Touch();
-    } else {
-        HoldForNormals(true, false, vertices_.size());
-        if (!boundsPending_ && values.size() < vertices_.size() && WidenBounds(first, values)) {
-            std::copy(values.begin(), values.end(), vertices_.begin() + first);
-            Bounds b;
-            b.SetMinMax(boundsMin_, boundsMax_);
-            bounds_ = b;
-        } else {
-            std::copy(values.begin(), values.end(), vertices_.begin() + first);
+    EditPart(first, first + static_cast<int>(values.size()), [&] {
+        if (values.empty()) {
+            Touch();
+        } else if (normalsPending_ && !normalsHoldVertices_ && values.size() == vertices_.size()) {
+            // All of them: the old list goes to the pending normals and the new one takes its storage.
+            normalsVertices_.swap(vertices_);
+            normalsHoldVertices_ = true;
+            vertices_.assign(values.begin(), values.end());
             boundsPending_ = true;
+            Touch();
+        } else {
+            HoldForNormals(true, false, vertices_.size());
+            if (!boundsPending_ && values.size() < vertices_.size() && WidenBounds(first, values)) {
+                std::copy(values.begin(), values.end(), vertices_.begin() + first);
+                Bounds b;
+                b.SetMinMax(boundsMin_, boundsMax_);
+                bounds_ = b;
+            } else {
+                std::copy(values.begin(), values.end(), vertices_.begin() + first);
+                boundsPending_ = true;
+            }
+            Touch();
         }
         Touch();
+    });
+}
+
+std::optional<std::pair<int, int>> Mesh::ChangedVerticesSince(uint64_t version) const {
+    int first = 0, end = 0;
+    uint64_t reached = version_;
+    // Back from the newest edit until the asked-for version is reached, the ranges joined.
+    for (size_t k = editCount_; k > 0 && reached != version; --k) {
+        const PartialEdit& e = edits_[k - 1];
+        if (e.to != reached || e.from < version) {
+            return std::nullopt;
+        }
+        if (e.first < e.end) {
+            first = end > first ? std::min(first, e.first) : e.first;
+            end = std::max(end, e.end);
+        }
+        reached = e.from;
     }
-    Touch();
+    if (reached != version) {
+        return std::nullopt;
+    }
+    return std::pair{first, end};
 }
 
 bool Mesh::WidenBounds(int first, std::span<const Vector3> values) {
@@ -254,8 +290,10 @@ void Mesh::SetNormals(int first, std::span<const Vector3> values) {
         throw std::invalid_argument(Describe(name) + ": has no normals to overwrite in part");
     }
     CheckRange(first, values.size(), normals_.size(), "normals");
-    std::copy(values.begin(), values.end(), normals_.begin() + first);
-    Touch();
+    EditPart(first, first + static_cast<int>(values.size()), [&] {
+        std::copy(values.begin(), values.end(), normals_.begin() + first);
+        Touch();
+    });
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles) {

@@ -8,7 +8,9 @@
 #include "Engine/Math/Vector4.h"
 #include "Engine/Render/BoneWeight.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -121,6 +123,11 @@ public:
     // Empties every channel (the name stays).
     void Clear();
 
+    // The vertices [first, end) that the partial setters above changed since the mesh had `version`,
+    // when nothing else changed since then: a renderer can then send only those again. Empty when
+    // nothing changed; nullopt when something else did, or too many edits ago to tell.
+    std::optional<std::pair<int, int>> ChangedVerticesSince(uint64_t version) const;
+
     // Per vertex: the sum of the normals of the triangles using it, each weighted by its area,
     // normalised. Front faces are wound clockwise as seen by the viewer (left-handed). The sums are
     // made when the normals are first read, from the vertices and triangles as they were here (a
@@ -131,7 +138,15 @@ public:
 private:
     template <class T>
     void SetChannel(std::vector<T>& channel, std::vector<T>&& values, const char* what);
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        if (!partialEdit_) {
+            editCount_ = 0;
+        }
+    }
+    // Runs a partial edit of the vertices [first, end): its version steps are remembered with the range.
+    template <class Edit>
+    void EditPart(int first, int end, Edit&& edit);
     void CheckRange(int first, size_t count, size_t size, const char* what) const;
     // False when the change may move a bound the way only a full pass gets exactly right.
     bool WidenBounds(int first, std::span<const Vector3> values);
@@ -171,6 +186,17 @@ private:
     mutable std::vector<int> normalsTriangles_;
     mutable DeferredUpdate deferredUpdate_ = nullptr;
     mutable void* deferredContext_ = nullptr;
+
+    // The latest partial edits, oldest first, each with the versions it went from and to.
+    struct PartialEdit {
+        uint64_t from = 0;
+        uint64_t to = 0;
+        int first = 0;
+        int end = 0;
+    };
+    std::array<PartialEdit, 16> edits_{};
+    size_t editCount_ = 0;
+    bool partialEdit_ = false;
 };
 
 } // namespace pelto

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <random>
+#include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace pelto {
@@ -129,6 +133,74 @@ TEST(MeshPartialUpdateTest, PartOfTheNormalsCanBeOverwrittenOnlyWhenTheMeshHasTh
     EXPECT_EQ(mesh.normals(), (std::vector<Vector3>{Vector3::Forward(), Vector3::Forward(), Vector3::Up(),
                                                     Vector3::Forward()}));
     EXPECT_GT(mesh.version(), version);
+}
+
+TEST(MeshPartialUpdateTest, TheVerticesChangedInPartSinceAVersionAreKnownUntilSomethingElseChanges) {
+    using Range = std::optional<std::pair<int, int>>;
+    const std::vector<Vector3> one{{9, 9, 9}}, two{{8, 8, 8}, {7, 7, 7}};
+    struct Case {
+        const char* what;
+        std::function<void(Mesh&)> edit;
+        Range expected;
+    } cases[] = {
+        {"nothing", [](Mesh&) {}, Range{{0, 0}}},
+        {"one vertex", [&](Mesh& m) { m.SetVertices(3, one); }, Range{{3, 4}}},
+        {"a vertex moving a bound inwards",
+         [&](Mesh& m) {
+             m.SetVertices(2, std::vector<Vector3>{{0, 0, 0}});
+         },
+         Range{{2, 3}}},
+        {"two edits joined",
+         [&](Mesh& m) {
+             m.SetVertices(1, one);
+             m.SetVertices(4, two);
+         },
+         Range{{1, 6}}},
+        {"normals in part", [&](Mesh& m) { m.SetNormals(5, two); }, Range{{5, 7}}},
+        {"nothing in part", [&](Mesh& m) { m.SetVertices(2, std::span<const Vector3>()); }, Range{{0, 0}}},
+        {"the colours as a whole",
+         [&](Mesh& m) {
+             m.SetVertices(1, one);
+             m.SetColors(std::vector<Color>(8, Color::Red()));
+         },
+         std::nullopt},
+        {"all the vertices", [](Mesh& m) { m.SetVertices(std::vector<Vector3>(8)); }, std::nullopt},
+        {"the normals recalculated", [](Mesh& m) { m.RecalculateNormals(); }, std::nullopt},
+        {"more edits than are remembered",
+         [&](Mesh& m) {
+             for (int i = 0; i < 40; ++i) {
+                 m.SetVertices(i % 8, one);
+             }
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh;
+        mesh.SetVertices(std::vector<Vector3>{
+            {0, 1, 2}, {-1, 2, 3}, {4, -5, 6}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+        mesh.RecalculateNormals();
+        const uint64_t version = mesh.version();
+        c.edit(mesh);
+        EXPECT_EQ(mesh.ChangedVerticesSince(version), c.expected) << c.what;
+    }
+}
+
+TEST(MeshPartialUpdateTest, EachReaderHearsOnlyWhatChangedSinceItsOwnVersion) {
+    Mesh mesh = MakeLine();
+    mesh.RecalculateNormals();
+    const std::vector<Vector3> one{{9, 9, 9}};
+    const uint64_t early = mesh.version();
+    mesh.SetVertices(0, one);
+    const uint64_t middle = mesh.version();
+    mesh.SetNormals(3, one);
+    EXPECT_EQ(mesh.ChangedVerticesSince(early), (std::pair{0, 4}));
+    EXPECT_EQ(mesh.ChangedVerticesSince(middle), (std::pair{3, 4}));
+    EXPECT_EQ(mesh.ChangedVerticesSince(mesh.version()), (std::pair{0, 0}));
+    // A version from before the mesh was last changed as a whole cannot be answered.
+    const uint64_t beforeWhole = mesh.version();
+    mesh.SetTriangles({0, 1, 2});
+    mesh.SetVertices(1, one);
+    EXPECT_EQ(mesh.ChangedVerticesSince(beforeWhole), std::nullopt);
 }
 
 } // namespace

@@ -319,6 +319,7 @@ void GlFrameRenderer::Gather(Engine& engine) {
 void GlFrameRenderer::Draw(Engine& engine) {
     stats_ = RenderStats{};
     ++frame_;
+    meshes_.BeginFrame();
     const auto sceneStart = Clock::now();
     Gather(engine);
 
@@ -379,6 +380,7 @@ void GlFrameRenderer::Draw(Engine& engine) {
     stats_.interfaceSeconds = SecondsSince(interfaceStart);
 
     ServeCaptures(engine);
+    stats_.meshUploadBytes = meshes_.TakeUploadedBytes();
     window_.SwapBuffers();
 
     meshes_.Sweep();
@@ -613,9 +615,8 @@ void GlFrameRenderer::DrawMesh(const MeshItem& item, const Matrix4x4& viewProjec
     // Front faces are clockwise on screen; a mirroring placement turns them over.
     glFrontFace(item.mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    stats_.drawCalls += GlMeshCache::Draw(mesh, viewProjection, item.model);
     glBindVertexArray(0);
-    ++stats_.drawCalls;
 }
 
 void GlFrameRenderer::UseUnlit(const Matrix4x4& viewProjection, const Material* material,
