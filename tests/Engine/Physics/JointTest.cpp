@@ -295,6 +295,37 @@ TEST_F(JointTest, ARodHangsFromAShapelessKinematicBodyAndFollowsItWhenItMoves) {
     EXPECT_NEAR(rod.transform().position().y, 2, 0.01f);
 }
 
+// While nothing hangs from it, a shapeless kinematic body stays out of the library's world; moved
+// meanwhile, it holds what it takes up again where it stands then, without a jolt.
+TEST_F(JointTest, AShapelessKinematicBodyMovedWhileHoldingNothingTakesTheRodUpWhereItStandsNow) {
+    auto& hook = SceneObject::Create("Hook");
+    hook.transform().SetPosition(Vector3(0, 2, 0));
+    hook.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& rod = Rod("Rod", Vector3(0, 2, 0), true);
+    auto& joint = rod.AddComponent<HingeJoint>();
+    joint.connectedBody = Ref<Rigidbody>(hook.GetComponent<Rigidbody>());
+    StepSeconds(1);
+    ASSERT_TRUE(joint.holding());
+    const Vector3 hanging = rod.transform().position();
+    // Both carried by hand, a metre along.
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    for (int i = 1; i <= 50; ++i) {
+        const Vector3 along(0, 0, static_cast<float>(i) * 0.02f);
+        hook.transform().SetPosition(Vector3(0, 2, 0) + along);
+        rod.transform().SetPosition(hanging + along);
+        Step();
+    }
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(false);
+    float fastest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        fastest = std::max(fastest, rod.GetComponent<Rigidbody>()->velocity().Magnitude());
+    }
+    EXPECT_LT(Distance(joint.WorldAnchor(), joint.ConnectedWorldAnchor()), 0.01f);
+    EXPECT_NEAR(rod.transform().position().z, hanging.z + 1, 0.02f) << "pulled back to where the hook was";
+    EXPECT_LT(fastest, 0.2f) << "jolted when taken up";
+}
+
 TEST_F(JointTest, AJointAddedBetweenMovingBodiesHoldsThemAsTheyStandThen) {
     auto& a = Box("A", Vector3(0, 5, 0), Vector3(0.3f, 0.3f, 0.3f));
     a.AddComponent<Rigidbody>();

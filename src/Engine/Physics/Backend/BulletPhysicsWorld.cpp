@@ -986,6 +986,12 @@ struct PhysicsWorld::Impl {
             if (!b.built || b.membersChanged || r.settingsVersion_ != b.seenSettings || refilter) {
                 Rebuild(b);
             } else {
+                if (!b.inWorld && Idle(b)) {
+                    // Nothing reads where an idle body stands (an animated bone of a live figure moves
+                    // every frame): it is placed once it is needed again, as its node stands then.
+                    PushRequests(b);
+                    continue;
+                }
                 if (b.posesChanged) {
                     Repose(b);
                 } else if (version != b.seenPose) {
