@@ -539,7 +539,8 @@ void Ragdoll::FixedUpdate() {
         return;
     }
     const bool calm = speed <= kSettleSpeed && spin <= kSettleSpin;
-    const bool stayed = StayedPut();
+    // A calm figure is on its way to sleep anyway; the stretch of stillness waits meanwhile.
+    const bool stayed = !calm && StayedPut();
     if (!calm && !stayed) {
         settled_ = 0;
         rested_ = false;
