@@ -326,6 +326,29 @@ TEST_F(JointTest, AShapelessKinematicBodyMovedWhileHoldingNothingTakesTheRodUpWh
     EXPECT_LT(fastest, 0.2f) << "jolted when taken up";
 }
 
+// A joint between two kinematic bodies holds nothing yet, but it is taken up from the pose they
+// stood in when it was first ready: moved apart meanwhile, they are pulled back together.
+TEST_F(JointTest, AJointBetweenKinematicBodiesKeepsTheRestPoseTheyFirstHadUntilOneFalls) {
+    auto& hook = SceneObject::Create("Hook");
+    hook.transform().SetPosition(Vector3(0, 2, 0));
+    hook.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& rod = Rod("Rod", Vector3(0, 2, 0), true);
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    auto& joint = rod.AddComponent<HingeJoint>();
+    joint.connectedBody = Ref<Rigidbody>(hook.GetComponent<Rigidbody>());
+    Step(3);
+    EXPECT_TRUE(joint.holding());
+    EXPECT_EQ(World().jointCount(), 1);
+    rod.transform().SetPosition(Vector3(0, 1.7f, 0));
+    Step(3);
+    EXPECT_NEAR(rod.transform().position().y, 1.7f, 1e-4f) << "a kinematic body stays where it is put";
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(false);
+    StepSeconds(1);
+    EXPECT_TRUE(joint.holding());
+    EXPECT_LT(Distance(joint.WorldAnchor(), joint.ConnectedWorldAnchor()), 0.01f);
+    EXPECT_NEAR(rod.transform().position().y, 2, 0.01f) << "it hangs where it was first joined";
+}
+
 TEST_F(JointTest, AJointAddedBetweenMovingBodiesHoldsThemAsTheyStandThen) {
     auto& a = Box("A", Vector3(0, 5, 0), Vector3(0.3f, 0.3f, 0.3f));
     a.AddComponent<Rigidbody>();

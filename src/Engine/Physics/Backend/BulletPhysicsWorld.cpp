@@ -227,6 +227,8 @@ struct JointSlot {
     uint64_t otherGeneration = 0;
     JointBuild built;
     bool made = false;
+    // Ready, but with nothing to hold while neither side can move: it is made when one side can.
+    bool waiting = false;
     // The own body is the constraint's first body (a cone) or its second (a hinge, a fixed joint).
     bool ownIsA = false;
     btTransform ownFrame = btTransform::getIdentity(); // in the own body's frame
@@ -1090,6 +1092,7 @@ struct PhysicsWorld::Impl {
             j.constraint.reset();
         }
         j.made = false;
+        j.waiting = false;
         j.own = j.other = nullptr;
     }
 
@@ -1217,7 +1220,7 @@ struct PhysicsWorld::Impl {
             JointSlot& j = *jp;
             Joint& joint = *j.joint;
             if (joint.broken_ || joint.released_) {
-                if (j.made) {
+                if (j.made || j.waiting) {
                     Unmake(j);
                 }
                 continue;
@@ -1247,12 +1250,18 @@ struct PhysicsWorld::Impl {
                                 joint.gameObject().name);
                     j.warnedNoBody = true;
                 }
-                if (j.made) {
+                if (j.made || j.waiting) {
                     Unmake(j);
                 }
                 continue;
             }
             const JointBuild d = Describe(joint, j.kind, connected);
+            // Nothing to hold while neither side can move (a kinematic body follows its node anyway):
+            // a live figure's joints wait, unmade, until it falls.
+            const bool still = own->kinematic && (!other || other->kinematic);
+            if (still && j.waiting && d == j.built && own == j.own && other == j.other) {
+                continue;
+            }
             if (j.made && d == j.built && own == j.own && other == j.other &&
                 own->generation == j.ownGeneration && (!other || other->generation == j.otherGeneration)) {
                 continue;
@@ -1266,6 +1275,15 @@ struct PhysicsWorld::Impl {
                 world.removeConstraint(j.constraint.get());
                 j.constraint.reset();
             }
+            if (still) {
+                j.made = false;
+                j.waiting = true;
+                j.own = own;
+                j.other = other;
+                j.built = d;
+                continue;
+            }
+            j.waiting = false;
             Make(j, *own, other, d);
         }
     }
@@ -1817,13 +1835,13 @@ void PhysicsWorld::Detach(Joint& joint) {
 }
 
 bool PhysicsWorld::Holds(const Joint& joint) {
-    return joint.slot_ && joint.slot_->made && !joint.broken_;
+    return joint.slot_ && (joint.slot_->made || joint.slot_->waiting) && !joint.broken_;
 }
 
 int PhysicsWorld::jointCount() const {
     int n = 0;
     for (auto& j : impl_->joints) {
-        n += j->made ? 1 : 0;
+        n += j->made || j->waiting ? 1 : 0;
     }
     return n;
 }
