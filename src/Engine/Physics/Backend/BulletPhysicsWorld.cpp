@@ -1372,6 +1372,26 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
             auto* t0 = static_cast<const ObjectTag*>(manifold->getBody0()->getUserPointer());
             auto* t1 = static_cast<const ObjectTag*>(manifold->getBody1()->getUserPointer());
+            if (manifold->getNumContacts() == 0 || !t0 || !t1) {
+                continue;
+            }
+            // Two objects of one collider each (most are) name one pair at every point: a contact
+            // that goes on is noted once, without looking at its points.
+            const ColliderSlot* single0 = Single(*t0);
+            const ColliderSlot* single1 = Single(*t1);
+            if (single0 && single1 && single0 != single1) {
+                const int64_t id0 = single0->collider->InstanceId(), id1 = single1->collider->InstanceId();
+                const PairKey key = id0 < id1 ? std::make_pair(id0, id1) : std::make_pair(id1, id0);
+                if (goingOnKnown && key == goingOn) {
+                    continue;
+                }
+                if (Touching(key)) {
+                    touchingNow.push_back(key);
+                    goingOn = key;
+                    goingOnKnown = true;
+                    continue;
+                }
+            }
             for (int i = 0; i < manifold->getNumContacts(); ++i) {
                 const btManifoldPoint& pt = manifold->getContactPoint(i);
                 ColliderSlot* s0 = Resolve(t0, pt.m_index0);
