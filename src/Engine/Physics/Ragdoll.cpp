@@ -35,6 +35,12 @@ constexpr float kMaxSpin = 30;
 constexpr float kSettleSpeed = 0.4f;
 constexpr float kSettleSpin = 2.5f;
 constexpr float kSettleSeconds = 0.4f;
+// Jointed limbs lying on the floor can also tremble fast on the spot, never slow enough for the test
+// above, and creep away for good. A figure whose every part has stayed within a few centimetres and
+// degrees of where it lay a moment ago has come to rest however fast it trembles.
+constexpr float kStillDistance = 0.04f;
+constexpr float kStillDegrees = 8;
+constexpr float kStillSeconds = 0.5f;
 
 bool Positive(float v) {
     return v > 0 && std::isfinite(v);
@@ -484,6 +490,7 @@ void Ragdoll::SetActive(bool limp) {
     limp_ = limp;
     settled_ = 0;
     rested_ = false;
+    still_.clear();
     for (const Ref<Rigidbody>& r : bodies_) {
         if (Rigidbody* body = r.Get()) {
             body->SetIsKinematic(!limp);
@@ -511,6 +518,7 @@ void Ragdoll::FixedUpdate() {
     if (!limp) {
         settled_ = 0;
         rested_ = false;
+        still_.clear();
         return;
     }
     float speed = 0, spin = 0;
@@ -527,9 +535,13 @@ void Ragdoll::FixedUpdate() {
     }
     if (!awake) {
         settled_ = 0;
+        still_.clear();
         return;
     }
-    if (speed > kSettleSpeed || spin > kSettleSpin) {
+    const bool calm = speed <= kSettleSpeed && spin <= kSettleSpin;
+    // A calm figure is on its way to sleep anyway; the stretch of stillness waits meanwhile.
+    const bool stayed = !calm && StayedPut();
+    if (!calm && !stayed) {
         settled_ = 0;
         rested_ = false;
         return;
@@ -537,7 +549,7 @@ void Ragdoll::FixedUpdate() {
     // Once at rest, a figure woken while still goes straight back to sleep: two figures lying on
     // each other and settling out of step would otherwise wake each other for good (the library
     // wakes a sleeper touching anything awake).
-    if (!rested_) {
+    if (!rested_ && !stayed) {
         settled_ += static_cast<float>(engine().time().fixedStep);
         if (settled_ < kSettleSeconds) {
             return;
@@ -550,6 +562,31 @@ void Ragdoll::FixedUpdate() {
     }
     settled_ = 0;
     rested_ = true;
+    still_.clear();
+}
+
+bool Ragdoll::StayedPut() {
+    bool near = still_.size() == bodies_.size();
+    for (size_t i = 0; near && i < bodies_.size(); ++i) {
+        if (const Rigidbody* body = bodies_[i].Get()) {
+            const Transform& t = body->transform();
+            near = (t.position() - still_[i].position).Magnitude() <= kStillDistance &&
+                   Quaternion::Angle(t.rotation(), still_[i].rotation) <= kStillDegrees;
+        }
+    }
+    if (!near) {
+        // Moved on: the next stretch of stillness is measured from here.
+        still_.resize(bodies_.size());
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            if (const Rigidbody* body = bodies_[i].Get()) {
+                still_[i] = {body->transform().position(), body->transform().rotation()};
+            }
+        }
+        stillFor_ = 0;
+        return false;
+    }
+    stillFor_ += static_cast<float>(engine().time().fixedStep);
+    return stillFor_ >= kStillSeconds;
 }
 
 float Ragdoll::totalMass() const {

@@ -2,6 +2,8 @@
 
 #include "Engine/Core/Behaviour.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Math/Quaternion.h"
+#include "Engine/Math/Vector3.h"
 #include "Engine/Physics/RagdollPart.h"
 
 #include <span>
@@ -49,12 +51,22 @@ public:
     void FixedUpdate() override;
 
 private:
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+    };
+
+    // Whether every part has stayed near where it lay for a while, trembling or not.
+    bool StayedPut();
+
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Joint>> joints_;
     bool limp_ = false;
-    float settled_ = 0;   // how long the limp body has been nearly still
-    bool rested_ = false; // put to sleep once, and not moved hard since
+    float settled_ = 0;            // how long the limp body has been nearly still
+    bool rested_ = false;          // put to sleep once, and not moved hard since
+    std::vector<Placement> still_; // where each part lay when it last moved on
+    float stillFor_ = 0;
 };
 
 } // namespace pelto

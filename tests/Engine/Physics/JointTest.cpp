@@ -295,6 +295,60 @@ TEST_F(JointTest, ARodHangsFromAShapelessKinematicBodyAndFollowsItWhenItMoves) {
     EXPECT_NEAR(rod.transform().position().y, 2, 0.01f);
 }
 
+// While nothing hangs from it, a shapeless kinematic body stays out of the library's world; moved
+// meanwhile, it holds what it takes up again where it stands then, without a jolt.
+TEST_F(JointTest, AShapelessKinematicBodyMovedWhileHoldingNothingTakesTheRodUpWhereItStandsNow) {
+    auto& hook = SceneObject::Create("Hook");
+    hook.transform().SetPosition(Vector3(0, 2, 0));
+    hook.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& rod = Rod("Rod", Vector3(0, 2, 0), true);
+    auto& joint = rod.AddComponent<HingeJoint>();
+    joint.connectedBody = Ref<Rigidbody>(hook.GetComponent<Rigidbody>());
+    StepSeconds(1);
+    ASSERT_TRUE(joint.holding());
+    const Vector3 hanging = rod.transform().position();
+    // Both carried by hand, a metre along.
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    for (int i = 1; i <= 50; ++i) {
+        const Vector3 along(0, 0, static_cast<float>(i) * 0.02f);
+        hook.transform().SetPosition(Vector3(0, 2, 0) + along);
+        rod.transform().SetPosition(hanging + along);
+        Step();
+    }
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(false);
+    float fastest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        fastest = std::max(fastest, rod.GetComponent<Rigidbody>()->velocity().Magnitude());
+    }
+    EXPECT_LT(Distance(joint.WorldAnchor(), joint.ConnectedWorldAnchor()), 0.01f);
+    EXPECT_NEAR(rod.transform().position().z, hanging.z + 1, 0.02f) << "pulled back to where the hook was";
+    EXPECT_LT(fastest, 0.2f) << "jolted when taken up";
+}
+
+// A joint between two kinematic bodies holds nothing yet, but it is taken up from the pose they
+// stood in when it was first ready: moved apart meanwhile, they are pulled back together.
+TEST_F(JointTest, AJointBetweenKinematicBodiesKeepsTheRestPoseTheyFirstHadUntilOneFalls) {
+    auto& hook = SceneObject::Create("Hook");
+    hook.transform().SetPosition(Vector3(0, 2, 0));
+    hook.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& rod = Rod("Rod", Vector3(0, 2, 0), true);
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    auto& joint = rod.AddComponent<HingeJoint>();
+    joint.connectedBody = Ref<Rigidbody>(hook.GetComponent<Rigidbody>());
+    Step(3);
+    EXPECT_TRUE(joint.holding());
+    EXPECT_EQ(World().jointCount(), 1);
+    rod.transform().SetPosition(Vector3(0, 1.7f, 0));
+    Step(3);
+    EXPECT_NEAR(rod.transform().position().y, 1.7f, 1e-4f) << "a kinematic body stays where it is put";
+    rod.GetComponent<Rigidbody>()->SetIsKinematic(false);
+    StepSeconds(1);
+    EXPECT_TRUE(joint.holding());
+    EXPECT_LT(Distance(joint.WorldAnchor(), joint.ConnectedWorldAnchor()), 0.01f);
+    EXPECT_NEAR(rod.transform().position().y, 2, 0.01f) << "it hangs where it was first joined";
+}
+
 TEST_F(JointTest, AJointAddedBetweenMovingBodiesHoldsThemAsTheyStandThen) {
     auto& a = Box("A", Vector3(0, 5, 0), Vector3(0.3f, 0.3f, 0.3f));
     a.AddComponent<Rigidbody>();

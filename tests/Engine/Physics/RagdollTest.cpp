@@ -331,6 +331,54 @@ TEST_F(RagdollTest, FiguresPiledOnEachOtherFallAsleepAndStayAsleep) {
     }
 }
 
+// Rocks one body back and forth on the spot while any of the figure is awake: a limb trembling on
+// the floor, never slow, never going anywhere. The rocking is set after each step, so the figure
+// sees it as the motion the step left.
+class Trembler : public Behaviour {
+public:
+    Ragdoll* figure = nullptr;
+    Rigidbody* limb = nullptr;
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+    void Update() override {
+        const bool awake = std::any_of(figure->bodies().begin(), figure->bodies().end(),
+                                       [](const Ref<Rigidbody>& b) { return !b->IsSleeping(); });
+        if (awake) {
+            limb->SetAngularVelocity(Vector3(steps % 2 ? -4.0f : 4.0f, 0, 0));
+        }
+    }
+};
+
+TEST_F(RagdollTest, AFigureTremblingOnTheSpotFallsAsleepOnceItHasStayedPutAWhile) {
+    Floor();
+    Ragdoll& r = Figure(Vector3(0, 0.3f, 0));
+    r.transform().SetRotation(Quaternion::AngleAxis(90, Vector3::Right()));
+    Step(2);
+    r.SetActive(true);
+    Trembler& trembler = SceneObject::Create("Trembler").AddComponent<Trembler>();
+    trembler.figure = &r;
+    trembler.limb = r.bodies()[4].Get(); // a forearm, free to swing about its elbow
+    const auto asleep = [&r] {
+        return std::all_of(r.bodies().begin(), r.bodies().end(),
+                           [](const Ref<Rigidbody>& b) { return b->IsSleeping(); });
+    };
+    const double frame = E().options().fixedFrameSeconds;
+    int frames = 0;
+    float spin = 0;
+    while (!asleep() && frames * frame < 4) {
+        Step();
+        ++frames;
+        spin = std::max(spin, FastestSpin(r));
+    }
+    EXPECT_GT(spin, 2.5f) << "the head should tremble faster than a figure slowing to a halt";
+    ASSERT_TRUE(asleep()) << "still awake after 4 s, trembling at " << FastestSpin(r) << " rad/s";
+    EXPECT_LT(Lowest(r), 0.05f) << "put to sleep before it came down";
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        ASSERT_TRUE(asleep()) << "woke again " << i << " frames later";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, RagdollSleepTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? std::string("ThroughItsRagdoll") : std::string("BodyByBody");

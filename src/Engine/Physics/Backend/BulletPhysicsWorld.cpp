@@ -227,6 +227,8 @@ struct JointSlot {
     uint64_t otherGeneration = 0;
     JointBuild built;
     bool made = false;
+    // Ready, but with nothing to hold while neither side can move: it is made when one side can.
+    bool waiting = false;
     // The own body is the constraint's first body (a cone) or its second (a hinge, a fixed joint).
     bool ownIsA = false;
     btTransform ownFrame = btTransform::getIdentity(); // in the own body's frame
@@ -986,6 +988,12 @@ struct PhysicsWorld::Impl {
             if (!b.built || b.membersChanged || r.settingsVersion_ != b.seenSettings || refilter) {
                 Rebuild(b);
             } else {
+                if (!b.inWorld && Idle(b)) {
+                    // Nothing reads where an idle body stands (an animated bone of a live figure moves
+                    // every frame): it is placed once it is needed again, as its node stands then.
+                    PushRequests(b);
+                    continue;
+                }
                 if (b.posesChanged) {
                     Repose(b);
                 } else if (version != b.seenPose) {
@@ -1084,6 +1092,7 @@ struct PhysicsWorld::Impl {
             j.constraint.reset();
         }
         j.made = false;
+        j.waiting = false;
         j.own = j.other = nullptr;
     }
 
@@ -1211,7 +1220,7 @@ struct PhysicsWorld::Impl {
             JointSlot& j = *jp;
             Joint& joint = *j.joint;
             if (joint.broken_ || joint.released_) {
-                if (j.made) {
+                if (j.made || j.waiting) {
                     Unmake(j);
                 }
                 continue;
@@ -1241,12 +1250,18 @@ struct PhysicsWorld::Impl {
                                 joint.gameObject().name);
                     j.warnedNoBody = true;
                 }
-                if (j.made) {
+                if (j.made || j.waiting) {
                     Unmake(j);
                 }
                 continue;
             }
             const JointBuild d = Describe(joint, j.kind, connected);
+            // Nothing to hold while neither side can move (a kinematic body follows its node anyway):
+            // a live figure's joints wait, unmade, until it falls.
+            const bool still = own->kinematic && (!other || other->kinematic);
+            if (still && j.waiting && d == j.built && own == j.own && other == j.other) {
+                continue;
+            }
             if (j.made && d == j.built && own == j.own && other == j.other &&
                 own->generation == j.ownGeneration && (!other || other->generation == j.otherGeneration)) {
                 continue;
@@ -1260,6 +1275,15 @@ struct PhysicsWorld::Impl {
                 world.removeConstraint(j.constraint.get());
                 j.constraint.reset();
             }
+            if (still) {
+                j.made = false;
+                j.waiting = true;
+                j.own = own;
+                j.other = other;
+                j.built = d;
+                continue;
+            }
+            j.waiting = false;
             Make(j, *own, other, d);
         }
     }
@@ -1348,6 +1372,26 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
             auto* t0 = static_cast<const ObjectTag*>(manifold->getBody0()->getUserPointer());
             auto* t1 = static_cast<const ObjectTag*>(manifold->getBody1()->getUserPointer());
+            if (manifold->getNumContacts() == 0 || !t0 || !t1) {
+                continue;
+            }
+            // Two objects of one collider each (most are) name one pair at every point: a contact
+            // that goes on is noted once, without looking at its points.
+            const ColliderSlot* single0 = Single(*t0);
+            const ColliderSlot* single1 = Single(*t1);
+            if (single0 && single1 && single0 != single1) {
+                const int64_t id0 = single0->collider->InstanceId(), id1 = single1->collider->InstanceId();
+                const PairKey key = id0 < id1 ? std::make_pair(id0, id1) : std::make_pair(id1, id0);
+                if (goingOnKnown && key == goingOn) {
+                    continue;
+                }
+                if (Touching(key)) {
+                    touchingNow.push_back(key);
+                    goingOn = key;
+                    goingOnKnown = true;
+                    continue;
+                }
+            }
             for (int i = 0; i < manifold->getNumContacts(); ++i) {
                 const btManifoldPoint& pt = manifold->getContactPoint(i);
                 ColliderSlot* s0 = Resolve(t0, pt.m_index0);
@@ -1811,13 +1855,13 @@ void PhysicsWorld::Detach(Joint& joint) {
 }
 
 bool PhysicsWorld::Holds(const Joint& joint) {
-    return joint.slot_ && joint.slot_->made && !joint.broken_;
+    return joint.slot_ && (joint.slot_->made || joint.slot_->waiting) && !joint.broken_;
 }
 
 int PhysicsWorld::jointCount() const {
     int n = 0;
     for (auto& j : impl_->joints) {
-        n += j->made ? 1 : 0;
+        n += j->made || j->waiting ? 1 : 0;
     }
     return n;
 }
