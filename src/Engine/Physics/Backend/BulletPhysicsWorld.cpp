@@ -1367,6 +1367,19 @@ struct PhysicsWorld::Impl {
         // The points of one manifold mostly name the same pair: its lookups are not repeated.
         PairKey goingOn{-1, -1};
         bool goingOnKnown = false;
+        // True when the pair's contact goes on (it raises no event, so its points are not gathered).
+        const auto goesOn = [&](const PairKey& key) {
+            if (goingOnKnown && key == goingOn) {
+                return true;
+            }
+            if (!Touching(key)) {
+                return false;
+            }
+            touchingNow.push_back(key);
+            goingOn = key;
+            goingOnKnown = true;
+            return true;
+        };
         const int n = dispatcher.getNumManifolds();
         for (int m = 0; m < n; ++m) {
             btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -1382,13 +1395,7 @@ struct PhysicsWorld::Impl {
             if (single0 && single1 && single0 != single1) {
                 const int64_t id0 = single0->collider->InstanceId(), id1 = single1->collider->InstanceId();
                 const PairKey key = id0 < id1 ? std::make_pair(id0, id1) : std::make_pair(id1, id0);
-                if (goingOnKnown && key == goingOn) {
-                    continue;
-                }
-                if (Touching(key)) {
-                    touchingNow.push_back(key);
-                    goingOn = key;
-                    goingOnKnown = true;
+                if (goesOn(key)) {
                     continue;
                 }
             }
@@ -1404,14 +1411,7 @@ struct PhysicsWorld::Impl {
                 ColliderSlot* a = flip ? s1 : s0;
                 ColliderSlot* b = flip ? s0 : s1;
                 auto key = std::make_pair(a->collider->InstanceId(), b->collider->InstanceId());
-                // A contact that goes on raises no event, so its points are not gathered.
-                if (goingOnKnown && key == goingOn) {
-                    continue;
-                }
-                if (Touching(key)) {
-                    touchingNow.push_back(key);
-                    goingOn = key;
-                    goingOnKnown = true;
+                if (goesOn(key)) {
                     continue;
                 }
                 ContactPair& p = PairFor(key, a, b);
