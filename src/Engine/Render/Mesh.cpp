@@ -154,7 +154,7 @@ void Mesh::CheckRange(int first, size_t count, size_t size, const char* what) co
 }
 
 template <class Edit>
-void Mesh::EditPart(int first, int end, Edit&& edit) {
+void Mesh::EditPart(int first, int end, Edit&& edit, int triangleFirst, int triangleEnd) {
     const uint64_t from = version_;
     partialEdit_ = true;
     edit();
@@ -163,7 +163,7 @@ void Mesh::EditPart(int first, int end, Edit&& edit) {
         std::move(edits_.begin() + 1, edits_.end(), edits_.begin());
         --editCount_;
     }
-    edits_[editCount_++] = PartialEdit{from, version_, first, end};
+    edits_[editCount_++] = PartialEdit{from, version_, first, end, triangleFirst, triangleEnd};
 }
 
 void Mesh::SetVertices(int first, std::span<const Vector3> values) {
@@ -197,7 +197,21 @@ void Mesh::SetVertices(int first, std::span<const Vector3> values) {
 }
 
 std::optional<std::pair<int, int>> Mesh::ChangedVerticesSince(uint64_t version) const {
-    int first = 0, end = 0;
+    const std::optional<Changes> changes = ChangedSince(version);
+    if (!changes || changes->triangles.first < changes->triangles.second) {
+        return std::nullopt;
+    }
+    return changes->vertices;
+}
+
+std::optional<Mesh::Changes> Mesh::ChangedSince(uint64_t version) const {
+    auto join = [](std::pair<int, int>& into, int first, int end) {
+        if (first < end) {
+            into.first = into.second > into.first ? std::min(into.first, first) : first;
+            into.second = std::max(into.second, end);
+        }
+    };
+    Changes changes{{0, 0}, {0, 0}};
     uint64_t reached = version_;
     // Back from the newest edit until the asked-for version is reached, the ranges joined.
     for (size_t k = editCount_; k > 0 && reached != version; --k) {
@@ -205,16 +219,14 @@ std::optional<std::pair<int, int>> Mesh::ChangedVerticesSince(uint64_t version) 
         if (e.to != reached || e.from < version) {
             return std::nullopt;
         }
-        if (e.first < e.end) {
-            first = end > first ? std::min(first, e.first) : e.first;
-            end = std::max(end, e.end);
-        }
+        join(changes.vertices, e.first, e.end);
+        join(changes.triangles, e.triangleFirst, e.triangleEnd);
         reached = e.from;
     }
     if (reached != version) {
         return std::nullopt;
     }
-    return std::pair{first, end};
+    return changes;
 }
 
 bool Mesh::WidenBounds(int first, std::span<const Vector3> values) {
@@ -315,6 +327,30 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
     }
     triangles_ = std::move(triangles);
     Touch();
+}
+
+void Mesh::SetTriangles(int first, std::span<const int> values) {
+    Settle();
+    CheckRange(first, values.size(), triangles_.size(), "triangle indices");
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] < 0 || static_cast<size_t>(values[i]) >= vertices_.size()) {
+            throw std::invalid_argument(Describe(name) + ": triangle index " +
+                                        std::to_string(static_cast<size_t>(first) + i) + " would be " +
+                                        std::to_string(values[i]) + ", outside the " +
+                                        std::to_string(vertices_.size()) + " vertices");
+        }
+    }
+    const int end = first + static_cast<int>(values.size());
+    EditPart(
+        0, 0,
+        [&] {
+            if (!values.empty()) {
+                HoldForNormals(false, true, vertices_.size());
+                std::copy(values.begin(), values.end(), triangles_.begin() + first);
+            }
+            Touch();
+        },
+        first, end);
 }
 
 void Mesh::SetUV(std::vector<Vector2> uv) {

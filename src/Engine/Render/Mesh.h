@@ -99,6 +99,10 @@ public:
     // Throws std::invalid_argument unless the count is a multiple of 3 and every index is in
     // [0, vertexCount).
     void SetTriangles(std::vector<int> triangles);
+    // Overwrites the triangle indices from `first` on, the count unchanged: a mesh that hides or shows
+    // some of its triangles sends only those again. Throws std::invalid_argument unless the range lies
+    // within the indices and every new index is in [0, vertexCount).
+    void SetTriangles(int first, std::span<const int> values);
     // Each throws std::invalid_argument unless the list is empty or vertexCount long.
     void SetUV(std::vector<Vector2> uv);
     void SetNormals(std::vector<Vector3> normals);
@@ -126,7 +130,14 @@ public:
     // The vertices [first, end) that the partial setters above changed since the mesh had `version`,
     // when nothing else changed since then: a renderer can then send only those again. Empty when
     // nothing changed; nullopt when something else did, or too many edits ago to tell.
+    // Also nullopt when some of the triangles were overwritten since then (see ChangedSince).
     std::optional<std::pair<int, int>> ChangedVerticesSince(uint64_t version) const;
+    // As ChangedVerticesSince, with the triangle indices [first, end) overwritten in part as well.
+    struct Changes {
+        std::pair<int, int> vertices;
+        std::pair<int, int> triangles;
+    };
+    std::optional<Changes> ChangedSince(uint64_t version) const;
 
     // Per vertex: the sum of the normals of the triangles using it, each weighted by its area,
     // normalised. Front faces are wound clockwise as seen by the viewer (left-handed). The sums are
@@ -144,9 +155,10 @@ private:
             editCount_ = 0;
         }
     }
-    // Runs a partial edit of the vertices [first, end): its version steps are remembered with the range.
+    // Runs a partial edit of the vertices [first, end) or of the triangle indices [triangleFirst,
+    // triangleEnd): its version steps are remembered with the ranges.
     template <class Edit>
-    void EditPart(int first, int end, Edit&& edit);
+    void EditPart(int first, int end, Edit&& edit, int triangleFirst = 0, int triangleEnd = 0);
     void CheckRange(int first, size_t count, size_t size, const char* what) const;
     // False when the change may move a bound the way only a full pass gets exactly right.
     bool WidenBounds(int first, std::span<const Vector3> values);
@@ -193,6 +205,8 @@ private:
         uint64_t to = 0;
         int first = 0;
         int end = 0;
+        int triangleFirst = 0;
+        int triangleEnd = 0;
     };
     std::array<PartialEdit, 16> edits_{};
     size_t editCount_ = 0;

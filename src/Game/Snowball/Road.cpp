@@ -113,6 +113,11 @@ void Road::Initialize(int snowSizeX, int snowDensity, float minHeight, float upp
     mesh->SetTriangles(std::move(triangles));
     mesh->RecalculateNormals();
     normals_ = mesh->normals();
+    // The normals above come from the whole grid; only then do the pressed triangles leave the picture.
+    if (zSize > 1) {
+        SnowTriangles(0, zSize - 1, shown_);
+        mesh->SetTriangles(0, shown_);
+    }
     if (MeshFilter* filter = snowMeshFilter.Get()) {
         filter->sharedMesh = mesh;
     }
@@ -293,20 +298,23 @@ void Road::UploadSnow(int firstRow, int endRow) {
         const size_t stride = static_cast<size_t>(xSize);
         const size_t base = static_cast<size_t>(quadFirst) * stride;
         sums_.assign(static_cast<size_t>(quadEnd - quadFirst + 1) * stride, Vector3());
-        const std::vector<int>& triangles = mesh->triangles();
-        const size_t perRow = 6 * static_cast<size_t>(xSize - 1);
-        for (size_t k = static_cast<size_t>(quadFirst) * perRow; k < static_cast<size_t>(quadEnd) * perRow;
-             k += 3) {
-            const int a = triangles[k], b = triangles[k + 1], c = triangles[k + 2];
-            const Vector3 face =
-                Vector3::Cross(vertices[static_cast<size_t>(b)] - vertices[static_cast<size_t>(a)],
-                               vertices[static_cast<size_t>(c)] - vertices[static_cast<size_t>(a)]);
-            Vector3& sa = sums_[static_cast<size_t>(a) - base];
-            Vector3& sb = sums_[static_cast<size_t>(b) - base];
-            Vector3& sc = sums_[static_cast<size_t>(c) - base];
+        // The grid's own triangles, not the mesh's: those under the road are collapsed there, yet
+        // the snow beside them still leans on them.
+        auto add = [&](size_t a, size_t b, size_t c) {
+            const Vector3 face = Vector3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+            Vector3& sa = sums_[a - base];
+            Vector3& sb = sums_[b - base];
+            Vector3& sc = sums_[c - base];
             sa = sa + face;
             sb = sb + face;
             sc = sc + face;
+        };
+        for (size_t i = static_cast<size_t>(quadFirst); i < static_cast<size_t>(quadEnd); ++i) {
+            for (size_t j = 0; j + 1 < stride; ++j) {
+                const size_t a = j + stride * i;
+                add(a, a + stride, a + 1);
+                add(a + 1, a + stride, a + stride + 1);
+            }
         }
         for (size_t index = static_cast<size_t>(rowFirst) * stride;
              index < static_cast<size_t>(rowEnd) * stride; ++index) {
@@ -323,6 +331,51 @@ void Road::UploadSnow(int firstRow, int endRow) {
     const std::span<const Vector3> normals(normals_);
     mesh->SetNormals(rowFirst * xSize, normals.subspan(static_cast<size_t>(rowFirst) * stride,
                                                        static_cast<size_t>(rowEnd - rowFirst) * stride));
+
+    // The quads touching a moved row may have sunk wholly under the road; only what differs is sent.
+    const int shownFirst = std::max(0, firstRow - 1);
+    const int shownEnd = std::min(quadRows, endRow);
+    if (shownFirst >= shownEnd) {
+        return;
+    }
+    SnowTriangles(shownFirst, shownEnd, shown_);
+    const size_t offset = static_cast<size_t>(shownFirst) * 6 * static_cast<size_t>(xSize - 1);
+    const std::vector<int>& current = mesh->triangles();
+    size_t lo = 0, hi = shown_.size();
+    while (lo < hi && shown_[lo] == current[offset + lo]) {
+        ++lo;
+    }
+    while (hi > lo && shown_[hi - 1] == current[offset + hi - 1]) {
+        --hi;
+    }
+    if (lo < hi) {
+        mesh->SetTriangles(static_cast<int>(offset + lo), std::span<const int>(shown_).subspan(lo, hi - lo));
+    }
+}
+
+bool Road::Pressed(int index) const {
+    // A side column is never pressed: it stays put at the road's edge.
+    const int j = index % xSize;
+    return j != 0 && j != xSize - 1 && usedArray[static_cast<size_t>(index)];
+}
+
+void Road::SnowTriangles(int quadFirst, int quadEnd, std::vector<int>& out) const {
+    out.clear();
+    out.reserve(6 * static_cast<size_t>(xSize - 1) * static_cast<size_t>(std::max(0, quadEnd - quadFirst)));
+    auto put = [&](int a, int b, int c) {
+        if (Pressed(a) && Pressed(b) && Pressed(c)) {
+            out.insert(out.end(), {a, a, a});
+        } else {
+            out.insert(out.end(), {a, b, c});
+        }
+    };
+    for (int i = quadFirst; i < quadEnd; ++i) {
+        for (int j = 0; j < xSize - 1; ++j) {
+            const int a = j + xSize * i;
+            put(a, a + xSize, a + 1);
+            put(a + 1, a + xSize, a + xSize + 1);
+        }
+    }
 }
 
 } // namespace pelto

@@ -56,10 +56,16 @@ private:
     std::pair<int, int> PressTrigger(const Collider& collider);
     // Hands the changed rows [firstRow, endRow) to the mesh, with the normals around them.
     void UploadSnow(int firstRow, int endRow);
+    // The triangles of the quad rows [quadFirst, quadEnd) into `out`, each as the grid lays it out
+    // unless its three corners are all pressed: that one sits under the road, where it can never be
+    // seen, and collapses onto its first corner so that it costs the renderer no pixels.
+    void SnowTriangles(int quadFirst, int quadEnd, std::vector<int>& out) const;
+    bool Pressed(int index) const;
 
     // The snow's normals, kept here so that a frame that moves a few rows recomputes only theirs.
     std::vector<Vector3> normals_;
     std::vector<Vector3> sums_;
+    std::vector<int> shown_;
 };
 
 } // namespace pelto

@@ -149,5 +149,47 @@ TEST_F(FrameRendererLargeMeshTest, RowsEditedIntoViewShowAndThePictureIsAsIfTheM
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(FrameRendererLargeMeshTest, TrianglesCollapsedInPartLeaveThePictureAndOnlyTheirIndicesAreSent) {
+    // Every row of quads draws the same square in the middle; collapsing all of them but the last
+    // run's (rows 64 on) leaves only that run's square, stacked a little lower.
+    const Place place = [](int row, int column) {
+        return Square(row, column, -0.4f, row >= 64 ? -1.2f : -0.4f);
+    };
+    auto mesh = Grid(place);
+    MakeScene(mesh);
+    const auto before = Shot();
+    EXPECT_GT(Middle(*before).r, 0.3f) << "the squares show";
+
+    const size_t perRow = 6 * (kColumns - 1);
+    std::vector<int> collapsed;
+    for (size_t k = 0; k < 64 * perRow; k += 3) {
+        const int a = mesh->triangles()[k];
+        collapsed.insert(collapsed.end(), {a, a, a});
+    }
+    mesh->SetTriangles(0, collapsed);
+    const auto after = Shot();
+    EXPECT_LT(Middle(*after).r, 0.1f) << "the collapsed triangles draw nothing";
+    EXPECT_EQ(renderer->LastFrame().meshUploads, 1);
+    EXPECT_EQ(renderer->LastFrame().meshUploadBytes, collapsed.size() * sizeof(int));
+
+    // The same triangles given to a fresh mesh draw the same picture, to the pixel.
+    Reboot();
+    auto whole = Grid(place);
+    whole->SetTriangles(mesh->triangles());
+    whole->SetNormals(mesh->normals());
+    MakeScene(whole);
+    const auto fresh = Shot();
+    int differing = 0, lit = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Color a = after->GetPixel(x, y), b = fresh->GetPixel(x, y);
+            differing += a.r == b.r && a.g == b.g && a.b == b.b ? 0 : 1;
+            lit += a.r > 0.3f ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 0) << "the last run still shows";
+}
+
 } // namespace
 } // namespace pelto

@@ -203,5 +203,60 @@ TEST(MeshPartialUpdateTest, EachReaderHearsOnlyWhatChangedSinceItsOwnVersion) {
     EXPECT_EQ(mesh.ChangedVerticesSince(beforeWhole), std::nullopt);
 }
 
+TEST(MeshPartialUpdateTest, TrianglesOverwrittenInPartAreReportedApartFromTheVertices) {
+    Mesh mesh = MakeLine();
+    mesh.SetTriangles({0, 1, 2, 1, 2, 3, 0, 2, 3});
+    mesh.RecalculateNormals();
+    const std::vector<Vector3> normals = mesh.normals();
+    const uint64_t version = mesh.version();
+    const std::vector<Vector3> one{{9, 9, 9}};
+    mesh.SetVertices(2, one);
+    const uint64_t afterVertex = mesh.version();
+    mesh.SetTriangles(3, std::vector<int>{1, 1, 1});
+    EXPECT_EQ(mesh.triangles(), (std::vector<int>{0, 1, 2, 1, 1, 1, 0, 2, 3}));
+    EXPECT_GT(mesh.version(), afterVertex);
+    const auto changes = mesh.ChangedSince(version);
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->vertices, (std::pair{2, 3}));
+    EXPECT_EQ(changes->triangles, (std::pair{3, 6}));
+    const auto later = mesh.ChangedSince(afterVertex);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->vertices, (std::pair{0, 0}));
+    EXPECT_EQ(later->triangles, (std::pair{3, 6}));
+    // A reader that only follows vertices must take the mesh whole.
+    EXPECT_EQ(mesh.ChangedVerticesSince(version), std::nullopt);
+    // Normals given before stay as they were.
+    EXPECT_EQ(mesh.normals(), normals);
+}
+
+TEST(MeshPartialUpdateTest, TrianglesOverwrittenInPartUnderPendingNormalsKeepWhatTheyWereMadeFrom) {
+    Mesh mesh = MakeLine();
+    mesh.SetTriangles({0, 1, 2, 1, 2, 3});
+    Mesh expected = mesh;
+    expected.RecalculateNormals();
+    mesh.RecalculateNormals(); // made when first read
+    mesh.SetTriangles(0, std::vector<int>{0, 0, 0});
+    EXPECT_EQ(mesh.normals(), expected.normals());
+}
+
+TEST(MeshPartialUpdateTest, BadTrianglesInPartAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* what;
+        int first;
+        std::vector<int> values;
+    } cases[] = {{"before the start", -1, {0}},
+                 {"past the end", 5, {0, 1}},
+                 {"a vertex that does not exist", 0, {0, 4, 1}},
+                 {"a negative vertex", 3, {-1}}};
+    for (const Case& c : cases) {
+        Mesh mesh = MakeLine();
+        mesh.SetTriangles({0, 1, 2, 1, 2, 3});
+        const uint64_t version = mesh.version();
+        EXPECT_THROW(mesh.SetTriangles(c.first, c.values), std::invalid_argument) << c.what;
+        EXPECT_EQ(mesh.triangles(), (std::vector<int>{0, 1, 2, 1, 2, 3})) << c.what;
+        EXPECT_EQ(mesh.version(), version) << c.what;
+    }
+}
+
 } // namespace
 } // namespace pelto

@@ -56,6 +56,17 @@ protected:
     static Vector3 Vertex(const Road& road, int row, int column) {
         return road.vertices[static_cast<size_t>(column + road.xSize * row)];
     }
+    // The triangles of the field as its grid lays them out, rows of quads in order.
+    static std::vector<int> GridTriangles(const Road& road) {
+        std::vector<int> t;
+        for (int i = 0; i + 1 < road.zSize; ++i) {
+            for (int j = 0; j + 1 < road.xSize; ++j) {
+                const int a = j + road.xSize * i;
+                t.insert(t.end(), {a, a + road.xSize, a + 1, a + 1, a + road.xSize, a + road.xSize + 1});
+            }
+        }
+        return t;
+    }
     static bool Used(const Road& road, int row, int column) {
         return road.usedArray[static_cast<size_t>(column + road.xSize * row)];
     }
@@ -364,9 +375,10 @@ TEST_F(RoadTest, TheNormalsAfterPloughingAreExactlyThoseOfAWholeRecalculation) {
         ball.transform().SetPosition(s.position + s.rotation * Vector3(3 * std::sin(step * 0.3f), 0.6f, 0));
         road.MoveBall(t, 1.2f, ball, [](Vector3) {});
     }
+    // The whole grid's triangles: those collapsed under the road still shape the snow beside them.
     Mesh whole;
     whole.SetVertices(road.vertices);
-    whole.SetTriangles(road.mesh->triangles());
+    whole.SetTriangles(GridTriangles(road));
     whole.RecalculateNormals();
     ASSERT_EQ(road.mesh->normals().size(), whole.normals().size());
     EXPECT_EQ(std::memcmp(road.mesh->normals().data(), whole.normals().data(),
@@ -380,6 +392,51 @@ TEST_F(RoadTest, AFieldWithoutASplineIsAClearError) {
     EXPECT_THROW(road.Initialize(10, 4, 0.2f, 0.3f), std::logic_error);
     Road& other = Straight(5);
     EXPECT_THROW(other.Initialize(0, 4, 0.2f, 0.3f), std::invalid_argument);
+}
+
+// Snow pressed under the road can never be seen: its triangles are collapsed onto one corner, the
+// rest drawn as the grid lays them out; the side columns stay, as their vertices are never pressed.
+TEST_F(RoadTest, TrianglesWhollyPressedUnderTheRoadAreCollapsedAndTheRestStay) {
+    Road& road = MakeRoad({{{0, 0, 0}, {}, 0}, {{0, 0, 20}, {}, 20}});
+    SceneObject& patch = SceneObject::Create("Patch", &road.transform());
+    patch.transform().SetLocalPosition(Vector3(2, 0, 15));
+    auto& box = patch.AddComponent<BoxCollider>();
+    box.SetSize(Vector3(2, 2, 2));
+    box.SetIsTrigger(true);
+    road.Initialize(10, 4, 0.2f, 0.3f);
+    auto collapsedCount = [&] {
+        const std::vector<int> grid = GridTriangles(road);
+        const std::vector<int>& drawn = road.mesh->triangles();
+        EXPECT_EQ(drawn.size(), grid.size());
+        int collapsed = 0;
+        for (size_t k = 0; k + 2 < grid.size(); k += 3) {
+            bool pressed = true;
+            for (size_t c = 0; c < 3; ++c) {
+                const int v = grid[k + c];
+                const int column = v % road.xSize;
+                pressed = pressed && column != 0 && column != road.xSize - 1 &&
+                          road.usedArray[static_cast<size_t>(v)];
+            }
+            const std::vector<int> want = pressed ? std::vector<int>{grid[k], grid[k], grid[k]}
+                                                  : std::vector<int>{grid[k], grid[k + 1], grid[k + 2]};
+            const std::vector<int> got{drawn[k], drawn[k + 1], drawn[k + 2]};
+            EXPECT_EQ(got, want) << "triangle " << k / 3;
+            collapsed += pressed ? 1 : 0;
+        }
+        return collapsed;
+    };
+    const int bare = collapsedCount();
+    EXPECT_GT(bare, 40) << "the patch's snow is under the road from the start";
+
+    // A ball ploughing close along the side collapses its track too.
+    SphereCollider& ball = Ball(Vector3(), 1.2f);
+    for (int step = 0; step <= 40; ++step) {
+        const float t = static_cast<float>(step) / 40;
+        const RoadSample s = road.GetSampleWorld(t);
+        ball.transform().SetPosition(s.position + s.rotation * Vector3(-4.6f, 0.6f, 0));
+        road.MoveBall(t, 1.2f, ball, [](Vector3) {});
+    }
+    EXPECT_GT(collapsedCount(), bare + 400);
 }
 
 } // namespace

@@ -60,11 +60,18 @@ const GlMeshCache::Entry& GlMeshCache::Prepare(const std::shared_ptr<const Mesh>
     if (!e.uploaded || e.version != mesh->version()) {
         e.mesh = mesh;
         const auto changed = e.uploaded && e.frame != frame_ && e.vertexCount == mesh->vertexCount()
-                                 ? mesh->ChangedVerticesSince(e.version)
+                                 ? mesh->ChangedSince(e.version)
                                  : std::nullopt;
         if (changed) {
-            if (changed->first < changed->second) {
-                UploadPart(e, *mesh, changed->first, changed->second);
+            const auto [first, end] = changed->vertices;
+            const auto [triangleFirst, triangleEnd] = changed->triangles;
+            if (first < end) {
+                UploadPart(e, *mesh, first, end);
+            }
+            if (triangleFirst < triangleEnd) {
+                UploadTriangles(e, *mesh, triangleFirst, triangleEnd);
+            }
+            if (first < end || triangleFirst < triangleEnd) {
                 ++uploads;
             }
         } else {
@@ -164,6 +171,28 @@ void GlMeshCache::UploadPart(Entry& e, const Mesh& mesh, int first, int end) {
     // Only the runs whose vertices moved need their boxes again.
     for (Chunk& c : e.chunks) {
         if (c.lowVertex < end && first <= c.highVertex) {
+            c.bounds = RunBounds(mesh, static_cast<size_t>(c.firstIndex), static_cast<size_t>(c.indexCount));
+        }
+    }
+}
+
+void GlMeshCache::UploadTriangles(Entry& e, const Mesh& mesh, int first, int end) {
+    const auto from = static_cast<size_t>(first);
+    const auto count = static_cast<size_t>(end - first);
+    // The element buffer belongs to the vertex array: bound through it, so no other array's changes.
+    glBindVertexArray(e.vao);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(from * sizeof(int)),
+                    static_cast<GLsizeiptr>(count * sizeof(int)), mesh.triangles().data() + from);
+    glBindVertexArray(0);
+    uploadedBytes_ += count * sizeof(int);
+    // The runs holding changed triangles may use other vertices now.
+    const std::vector<int>& t = mesh.triangles();
+    for (Chunk& c : e.chunks) {
+        const GLsizei cEnd = c.firstIndex + c.indexCount;
+        if (c.firstIndex < end && first < cEnd) {
+            const auto [lo, hi] = std::minmax_element(t.begin() + c.firstIndex, t.begin() + cEnd);
+            c.lowVertex = *lo;
+            c.highVertex = *hi;
             c.bounds = RunBounds(mesh, static_cast<size_t>(c.firstIndex), static_cast<size_t>(c.indexCount));
         }
     }

@@ -14,8 +14,8 @@
 namespace pelto {
 
 // The GL buffers of each mesh drawn, uploaded again only when the mesh's version has moved: a mesh
-// edited only in part (Mesh::ChangedVerticesSince) sends just those vertices. Entries hold the mesh
-// weakly; Sweep frees the buffers of meshes that are gone.
+// edited only in part (Mesh::ChangedSince) sends just those vertices and triangle indices. Entries hold the
+// mesh weakly; Sweep frees the buffers of meshes that are gone.
 //
 // A large mesh that is not skinned is kept as runs of triangles, each with its own box, so that a
 // camera draws only the runs it can see (a long field of snow mostly lies behind or beside it).
@@ -74,6 +74,8 @@ public:
 private:
     void Upload(Entry& e, const Mesh& mesh);
     void UploadPart(Entry& e, const Mesh& mesh, int first, int end);
+    // The triangle indices [first, end), overwritten in part (Mesh::SetTriangles from an index).
+    void UploadTriangles(Entry& e, const Mesh& mesh, int first, int end);
     static void MakeChunks(Entry& e, const Mesh& mesh);
     static void Free(Entry& e);
 
