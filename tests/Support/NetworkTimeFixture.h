@@ -60,6 +60,19 @@ protected:
         return n;
     }
 
+    // The thread count once it has come down to `expected`, or as it is after two seconds. A joined
+    // thread can stay listed for a moment after the join returns: the kernel lets the joiner go
+    // before it removes the thread from the process's list.
+    static int ThreadCountOnceItIs(int expected) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int n = ThreadCount();
+        while (n != expected && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            n = ThreadCount();
+        }
+        return n;
+    }
+
     static constexpr int64_t Minutes(double m) {
         return static_cast<int64_t>(m * 60 * static_cast<double>(UtcTime::TicksPerSecond));
     }

@@ -205,7 +205,7 @@ TEST_F(NtpRequestTest, QuittingDuringARequestEndsItAtOnceAndLeavesNoThread) {
     engine.reset();
     // Far below the minute the request would otherwise have waited.
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30.0);
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountOnceItIs(threadsBefore), threadsBefore);
     EXPECT_FALSE(outcome.Ended()) << "no callback once its owner is gone";
 }
 
@@ -221,7 +221,7 @@ TEST_F(NtpRequestTest, StoppingTheWaitFromOutsideEndsTheWorkerToo) {
     Step();
     EXPECT_FALSE(wait.IsRunning());
     EXPECT_FALSE(request->thread.joinable());
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountOnceItIs(threadsBefore), threadsBefore);
     EXPECT_FALSE(outcome.Ended());
 }
 
