@@ -33,6 +33,19 @@ const Spline& SplineOf(const Road& road) {
     return *spline;
 }
 
+// The field's two triangles per grid quad, rows [quadFirst, quadEnd) in order, as vertex indices of a
+// grid `xSize` vertices wide.
+template <class Put>
+void ForEachGridTriangle(int xSize, int quadFirst, int quadEnd, Put&& put) {
+    for (int i = quadFirst; i < quadEnd; ++i) {
+        for (int j = 0; j < xSize - 1; ++j) {
+            const int a = j + xSize * i;
+            put(a, a + xSize, a + 1);
+            put(a + 1, a + xSize, a + xSize + 1);
+        }
+    }
+}
+
 } // namespace
 
 void Road::Initialize(int snowSizeX, int snowDensity, float minHeight, float upperHeight) {
@@ -96,12 +109,11 @@ void Road::Initialize(int snowSizeX, int snowDensity, float minHeight, float upp
             const int index = j + xSize * i;
             vertices[static_cast<size_t>(index)] = s.location + q * Vector3(x, h, dz);
             usedArray[static_cast<size_t>(index)] = edge;
-            if (j < xSize - 1 && i < zSize - 1) {
-                const int a = index;
-                triangles.insert(triangles.end(), {a, a + xSize, a + 1, a + 1, a + xSize, a + xSize + 1});
-            }
         }
     }
+    ForEachGridTriangle(xSize, 0, zSize - 1, [&](int a, int b, int c) {
+        triangles.insert(triangles.end(), {a, b, c});
+    });
 
     // The field's own trigger volumes press their snow before the mesh is made: the same result as
     // pressing the finished mesh, with one upload instead of one per volume.
@@ -300,7 +312,8 @@ void Road::UploadSnow(int firstRow, int endRow) {
         sums_.assign(static_cast<size_t>(quadEnd - quadFirst + 1) * stride, Vector3());
         // The grid's own triangles, not the mesh's: those under the road are collapsed there, yet
         // the snow beside them still leans on them.
-        auto add = [&](size_t a, size_t b, size_t c) {
+        ForEachGridTriangle(xSize, quadFirst, quadEnd, [&](int ia, int ib, int ic) {
+            const auto a = static_cast<size_t>(ia), b = static_cast<size_t>(ib), c = static_cast<size_t>(ic);
             const Vector3 face = Vector3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
             Vector3& sa = sums_[a - base];
             Vector3& sb = sums_[b - base];
@@ -308,14 +321,7 @@ void Road::UploadSnow(int firstRow, int endRow) {
             sa = sa + face;
             sb = sb + face;
             sc = sc + face;
-        };
-        for (size_t i = static_cast<size_t>(quadFirst); i < static_cast<size_t>(quadEnd); ++i) {
-            for (size_t j = 0; j + 1 < stride; ++j) {
-                const size_t a = j + stride * i;
-                add(a, a + stride, a + 1);
-                add(a + 1, a + stride, a + stride + 1);
-            }
-        }
+        });
         for (size_t index = static_cast<size_t>(rowFirst) * stride;
              index < static_cast<size_t>(rowEnd) * stride; ++index) {
             const Vector3 n = sums_[index - base];
@@ -362,20 +368,13 @@ bool Road::Pressed(int index) const {
 void Road::SnowTriangles(int quadFirst, int quadEnd, std::vector<int>& out) const {
     out.clear();
     out.reserve(6 * static_cast<size_t>(xSize - 1) * static_cast<size_t>(std::max(0, quadEnd - quadFirst)));
-    auto put = [&](int a, int b, int c) {
+    ForEachGridTriangle(xSize, quadFirst, quadEnd, [&](int a, int b, int c) {
         if (Pressed(a) && Pressed(b) && Pressed(c)) {
             out.insert(out.end(), {a, a, a});
         } else {
             out.insert(out.end(), {a, b, c});
         }
-    };
-    for (int i = quadFirst; i < quadEnd; ++i) {
-        for (int j = 0; j < xSize - 1; ++j) {
-            const int a = j + xSize * i;
-            put(a, a + xSize, a + 1);
-            put(a + 1, a + xSize, a + xSize + 1);
-        }
-    }
+    });
 }
 
 } // namespace pelto
