@@ -28,10 +28,6 @@ bool Opaque(const Material& m) {
            m.renderQueue < kTranslucentQueue;
 }
 
-void SetMatrix(GLint location, const Matrix4x4& m) {
-    glUniformMatrix4fv(location, 1, GL_FALSE, m.Data());
-}
-
 std::unique_ptr<GlProgram> MakeProgram(ShaderSources::Program program) {
     const auto dialect =
         epoxy_is_desktop_gl() ? ShaderSources::Dialect::Desktop : ShaderSources::Dialect::Embedded;
@@ -89,9 +85,6 @@ void GlFrameRenderer::DrawDepthTexture(const Camera& camera, GLuint framebuffer,
     if (!texture) {
         return;
     }
-    if (!depthFlat_) {
-        depthFlat_ = MakeProgram(ShaderSources::Program::Flat);
-    }
     Target& target = PrepareTarget(texture);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo[static_cast<size_t>(target.drawing)]);
     targetWidth_ = target.width;
@@ -119,7 +112,6 @@ void GlFrameRenderer::DrawDepthTexture(const Camera& camera, GLuint framebuffer,
             continue;
         }
         last = &item;
-        const GlProgram* program = nullptr;
         if (item.skin >= 0) {
             if (!skinned_->Visible(item.skin, viewProjection)) {
                 continue;
@@ -131,22 +123,9 @@ void GlFrameRenderer::DrawDepthTexture(const Camera& camera, GLuint framebuffer,
         if (mesh.indexCount == 0) {
             continue;
         }
-        if (item.skin >= 0) {
-            program = skinned_->UseFlat(item.skin);
-        }
-        if (!program) {
-            program = depthFlat_.get();
-            glUseProgram(program->id());
-        }
-        SetMatrix(program->model, item.model);
-        SetMatrix(program->viewProjection, viewProjection);
-        glUniform4f(program->color, 1, 1, 1, 1);
         // The faces the camera's own picture keeps.
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
-        ++stats_.drawCalls;
+        DrawFlat(item, mesh, viewProjection);
     }
     glDisable(GL_CULL_FACE);
     FinishTarget(texture, target);

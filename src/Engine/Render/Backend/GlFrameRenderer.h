@@ -211,7 +211,6 @@ private:
     void MakeDepthTarget(const RenderTexture& texture, Target& target);
     void ReadBackDepth(Texture2D& pixels, Target& target, RenderTexture* texture);
     void DeleteDepthScratch();
-    std::unique_ptr<GlProgram> depthFlat_;
     std::unique_ptr<GlProgram> depthPack_;
     // Where a depth picture is packed into colour to be read back (OpenGL ES reads no depth).
     GLuint depthScratchFbo_ = 0;
@@ -221,6 +220,8 @@ private:
     std::vector<GLuint> depthTextures_;
     GLuint nearestSampler_ = 0;
     void DrawMask(const Camera& maskCamera, const Matrix4x4& viewProjection);
+    // One mesh in flat white (skinned ones posed), for the outline's mask and the depth texture.
+    void DrawFlat(const MeshItem& item, const GlMeshCache::Entry& mesh, const Matrix4x4& viewProjection);
     void DrawScreenPass(const GlProgram& program, Rect uv);
     std::unique_ptr<GlProgram> flat_;
     std::unique_ptr<GlProgram> blur_;

@@ -147,9 +147,8 @@ void GlFrameRenderer::DrawOutline(const CameraOutline& outline, int width, int h
         return;
     }
     memo = HaloMemo();
-    if (!flat_) {
+    if (!blur_) {
         // Made on first use: most scenes draw no halo.
-        flat_ = MakeProgram(ShaderSources::Program::Flat);
         blur_ = MakeProgram(ShaderSources::Program::Blur);
         halo_ = MakeProgram(ShaderSources::Program::Halo);
     }
@@ -309,25 +308,30 @@ void GlFrameRenderer::DrawMask(const Camera& maskCamera, const Matrix4x4& viewPr
         if (mesh.indexCount == 0) {
             continue;
         }
-        const GlProgram* program = nullptr;
-        if (item.skin >= 0) {
-            if (!skinned_->Visible(item.skin, viewProjection)) {
-                continue;
-            }
-            program = skinned_->UseFlat(item.skin);
+        if (item.skin >= 0 && !skinned_->Visible(item.skin, viewProjection)) {
+            continue;
         }
-        if (!program) {
-            program = flat_.get();
-            glUseProgram(program->id());
-        }
-        SetMatrix(program->model, item.model);
-        SetMatrix(program->viewProjection, viewProjection);
-        glUniform4f(program->color, 1, 1, 1, 1);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
-        ++stats_.drawCalls;
+        DrawFlat(item, mesh, viewProjection);
     }
+}
+
+void GlFrameRenderer::DrawFlat(const MeshItem& item, const GlMeshCache::Entry& mesh,
+                               const Matrix4x4& viewProjection) {
+    const GlProgram* program = item.skin >= 0 ? skinned_->UseFlat(item.skin) : nullptr;
+    if (!program) {
+        if (!flat_) {
+            flat_ = MakeProgram(ShaderSources::Program::Flat);
+        }
+        program = flat_.get();
+        glUseProgram(program->id());
+    }
+    SetMatrix(program->model, item.model);
+    SetMatrix(program->viewProjection, viewProjection);
+    glUniform4f(program->color, 1, 1, 1, 1);
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
 }
 
 // A quad over the whole viewport, reading `uv` of the textures bound.
